@@ -1,0 +1,59 @@
+// Everything the filter takes from its platform, in one place: standard streams in
+// text mode, the display resolution, code-page conversion, system colours, rounding.
+// Graphics (bitmaps, JPEG, metafiles) have their own header in this folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 8-bit strings hold bytes; UTF-16 text is std::u16string. Where the model keeps
+// Unicode text inside an 8-bit string it is raw UTF-16LE (two bytes a code unit).
+using TRVRawByteString = std::string;
+using TRVUnicodeString = std::u16string;
+
+// ---- Standard streams ----------------------------------------------------------
+// Reads all of standard input as text mode does: CR bytes dropped, the first 0x1A
+// byte ends the input. Reads in 4096-byte blocks.
+std::string PlatformReadStdinText();
+// Applies the text-mode input rule to bytes already read (for tests).
+std::string PlatformTextModeIn(const std::string& raw);
+// Writes to standard output as text mode does: every LF goes out as CR LF.
+void PlatformWriteStdoutText(const std::string& bytes);
+// The text-mode output rule on bytes (for tests).
+std::string PlatformTextModeOut(const std::string& bytes);
+
+// ---- Resolution -----------------------------------------------------------------
+// Program-wide override of the resolution; 0 (unset) in the filter.
+extern int RichDocPixelsPerInch;
+// RichDocPixelsPerInch when positive, else the display's 96 pixels per inch.
+int RV_GetPixelsPerInch();
+// The display's logical pixels per inch without any override.
+int PlatformScreenPixelsPerInch();
+
+// ---- Code pages -----------------------------------------------------------------
+// Resolves the pseudo code pages: 0 -> 1252, 1 -> 437, 2 -> 10000, 3 -> 1252.
+int PlatformResolveCodePage(int codePage);
+// Decodes 8-bit text from a code page into UTF-16 (precomposed characters preferred).
+// Undefined bytes of single-byte pages decode to the C1 control of the same value.
+// When mapControlGlyphs is set, bytes 0x01..0x1F and 0x7F become the code page 437
+// graphic characters (0x01 -> U+263A ... 0x7F -> U+2302).
+// Returns false (and an empty result) when the code page is unknown to the library.
+bool PlatformDecode(int codePage, const std::string& text, std::u16string& out,
+                    bool mapControlGlyphs = false);
+// Encodes UTF-16 into a code page, strictly: after canonical composition, a character
+// converts only when the page holds exactly it; others become "?" and set
+// *usedSubstitute. Non-spacing marks that cannot be composed are dropped.
+// Returns false (and an empty result) when the code page is unknown to the library.
+bool PlatformEncode(int codePage, const std::u16string& text, std::string& out,
+                    bool* usedSubstitute = nullptr);
+
+// ---- Colours --------------------------------------------------------------------
+// Colours are 0x00BBGGRR; 0x80000000 + i names system colour i.
+// Returns the 0x00BBGGRR value of a colour, resolving system colours.
+uint32_t PlatformColorToRGB(uint32_t color);
+
+// ---- Rounding -------------------------------------------------------------------
+// Nearest integer, halves to the even neighbour ("Round").
+int64_t RoundHalfEven(double v);
+// Nearest integer, halves away from zero.
+int64_t RoundHalfAway(double v);
