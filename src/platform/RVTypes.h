@@ -74,3 +74,13 @@ constexpr bool RV_IsSystemColor(TColor c) {
 // Order fixed by the platform: bold 0, italic 1, underline 2, strike-out 3.
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TRVSet<TFontStyle>;
+
+// ---- Rectangles -----------------------------------------------------------------------
+// A plain rectangle given by its edges.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
