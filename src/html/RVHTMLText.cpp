@@ -1,0 +1,306 @@
+#include "html/RVHTMLText.h"
+
+#include <array>
+
+#include "platform/RVError.h"
+
+namespace {
+
+// Entries of the Symbol font for byte values 32..254: an entity name or numeric
+// reference body ("alpha", "#977"), a single character written as it is, or nothing.
+constexpr int kSymbolFirst = 32;
+constexpr int kSymbolLast = 254;
+
+const std::array<const char*, kSymbolLast - kSymbolFirst + 1>& SymbolTable() {
+  static const std::array<const char*, kSymbolLast - kSymbolFirst + 1> table = [] {
+    std::array<const char*, kSymbolLast - kSymbolFirst + 1> t{};
+    static char plain[127][2];
+    for (int b = 32; b <= 126; ++b) {
+      plain[b][0] = static_cast<char>(b);
+      plain[b][1] = 0;
+      t[b - kSymbolFirst] = plain[b];
+    }
+    for (int b = 127; b <= 254; ++b) t[b - kSymbolFirst] = "";
+    t[34 - kSymbolFirst] = "forall";
+    t[36 - kSymbolFirst] = "exist";
+    t[39 - kSymbolFirst] = "?";
+    t[64 - kSymbolFirst] = "cong";
+    static const char* const capitals[26] = {
+        "Alpha", "Beta",  "Chi",     "Delta",  "Epsilon", "Phi",     "Gamma", "Eta",   "Iota",
+        "#977",  "Kappa", "Lambda",  "Mu",     "Nu",      "Omicron", "Pi",    "Theta", "Rho",
+        "Sigma", "Tau",   "Upsilon", "sigmaf", "Omega",   "Xi",      "Psi",   "Zeta"};
+    static const char* const smalls[26] = {
+        "alpha", "beta",  "chi",     "delta", "epsilon", "#981",    "gamma", "eta",   "iota",
+        "phi",   "kappa", "lambda",  "mu",    "nu",      "omicron", "pi",    "theta", "rho",
+        "sigma", "tau",   "upsilon", "#982",  "omega",   "xi",      "psi",   "zeta"};
+    for (int k = 0; k < 26; ++k) {
+      t[65 + k - kSymbolFirst] = capitals[k];
+      t[97 + k - kSymbolFirst] = smalls[k];
+    }
+    t[92 - kSymbolFirst] = "there4";
+    t[94 - kSymbolFirst] = "perp";
+    t[96 - kSymbolFirst] = "-";
+    static const char* const high[] = {
+        "#978",   "prime", "le",   "frasl", "infin",   "fnof",   "clubs", "diams",  "hearts",
+        "spades", "harr",  "larr", "uarr",  "rarr",    "darr",   "\xB0",  "plusmn", "Prime",
+        "ge",     "times", "prop", "part",  "bull",    "divide", "ne",    "equiv",  "asymp",
+        "hellip", "|",     "-",    "crarr", "alefsym", "image",  "real",  "weierp", "otimes",
+        "oplus",  "empty", "cap",  "cup",   "sup",     "supe",   "nsub",  "sub",    "sube",
+        "isin",   "notin", "ang",  "nabla", "reg",     "copy",   "trade", "prod",   "radic",
+        "sdot",   "not",   "and",  "or",    "hArr",    "lArr",   "uArr",  "rArr",   "dArr",
+        "loz",    "lang",  "reg",  "copy",  "trade",   "sum",    "/",     "|",      "\\",
+        "/",      "|",     "\\",   "/",     "{",       "\\",     "|",     "euro",   "rang",
+        "int",    "#8992", "|",    "#8993", "\\",      "|",      "/",     "\\",     "|",
+        "/",      "\\",    "}",    "/"};
+    static_assert(sizeof(high) / sizeof(high[0]) == 254 - 161 + 1);
+    for (int b = 161; b <= 254; ++b) t[b - kSymbolFirst] = high[b - 161];
+    return t;
+  }();
+  return table;
+}
+
+void AppendSymbol(TRVRawByteString& out, int b) {
+  if (b < kSymbolFirst || b > kSymbolLast) return;
+  const std::string entry = SymbolTable()[b - kSymbolFirst];
+  if (entry.size() > 1)
+    out += "&" + entry + ";";
+  else
+    out += entry;
+}
+
+}  // namespace
+
+TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Text, bool HTMLCode) {
+  if (HTMLCode) return Text;
+  // One pass with the same result as the four successive replacements: markup characters
+  // become entities, and a run of n spaces becomes n - 1 "&nbsp;" and one space.
+  TRVRawByteString out;
+  out.reserve(Text.size() + Text.size() / 4);
+  size_t i = 0;
+  while (i < Text.size()) {
+    char c = Text[i];
+    if (c == ' ') {
+      size_t j = i;
+      while (j < Text.size() && Text[j] == ' ') ++j;
+      for (size_t k = 1; k < j - i; ++k) out += "&nbsp;";
+      out += ' ';
+      i = j;
+      continue;
+    }
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '<')
+      out += "&lt;";
+    else
+      out += c;
+    ++i;
+  }
+  return out;
+}
+
+void RV_ReplaceStr(TRVRawByteString& S, const TRVRawByteString& Pattern,
+                   const TRVRawByteString& Replacement) {
+  if (Pattern.empty()) return;
+  const size_t m = Pattern.size();
+  if (Replacement.find(Pattern) != std::string::npos) {
+    // Replacing again and again from the start would never end; replace each occurrence
+    // of the original text once.
+    TRVRawByteString out;
+    size_t from = 0;
+    for (size_t p = S.find(Pattern); p != std::string::npos; p = S.find(Pattern, from)) {
+      out.append(S, from, p - from);
+      out += Replacement;
+      from = p + m;
+    }
+    out.append(S, from, std::string::npos);
+    S = std::move(out);
+    return;
+  }
+  // Same result as searching from the start after every replacement, in one pass: the
+  // output never holds an occurrence, so the first occurrence of the whole string is the
+  // first one completed while characters are appended; its replacement is pushed back in
+  // front of the unread input, because it can form a new occurrence with what precedes.
+  TRVRawByteString out;
+  out.reserve(S.size());
+  std::string pending;  // characters still to append, in reverse order
+  size_t next = 0;
+  for (;;) {
+    char c;
+    if (!pending.empty()) {
+      c = pending.back();
+      pending.pop_back();
+    } else if (next < S.size()) {
+      c = S[next++];
+    } else {
+      break;
+    }
+    out += c;
+    if (out.size() >= m && out.compare(out.size() - m, m, Pattern) == 0) {
+      out.resize(out.size() - m);
+      pending.append(Replacement.rbegin(), Replacement.rend());
+    }
+  }
+  S = std::move(out);
+}
+
+TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Text, bool HTMLCode) {
+  const size_t n = Text.size() / 2;
+  TRVRawByteString out;
+  out.reserve(Text.size());
+  bool prevSpace = true;
+  for (size_t k = 0; k < n; ++k) {
+    const unsigned c = static_cast<unsigned char>(Text[2 * k]) |
+                       (static_cast<unsigned>(static_cast<unsigned char>(Text[2 * k + 1])) << 8);
+    if (c < 128) {
+      const char ch = static_cast<char>(c);
+      if (HTMLCode) {
+        out += ch;
+        prevSpace = false;
+      } else if (ch == '&') {
+        out += "&amp;";
+        prevSpace = false;
+      } else if (ch == '<') {
+        out += "&lt;";
+        prevSpace = false;
+      } else if (ch == '>') {
+        out += "&gt;";
+        prevSpace = false;
+      } else if (ch == ' ') {
+        if (prevSpace || k + 1 == n) {
+          out += "&nbsp;";
+          prevSpace = false;
+        } else {
+          out += ' ';
+          prevSpace = true;
+        }
+      } else {
+        out += ch;
+        prevSpace = false;
+      }
+    } else if (c == 160) {
+      out += "&nbsp;";
+    } else {
+      out += "&#" + std::to_string(c) + ";";
+      prevSpace = false;
+    }
+  }
+  return out;
+}
+
+TRVRawByteString RV_MakeHTMLSymbolStr(const TRVRawByteString& Text) {
+  TRVRawByteString out;
+  for (char c : Text) AppendSymbol(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+TRVRawByteString RV_MakeHTMLSymbolStrRaw(const TRVRawByteString& Text) {
+  if (Text.size() % 2 != 0) throw ERichDocError("Can't perform Unicode operation");
+  TRVRawByteString out;
+  for (size_t k = 0; k + 1 < Text.size(); k += 2) {
+    unsigned c = static_cast<unsigned char>(Text[k]) |
+                 (static_cast<unsigned>(static_cast<unsigned char>(Text[k + 1])) << 8);
+    if (c >= 0xF000) c -= 0xF000;
+    AppendSymbol(out, static_cast<int>(c));
+  }
+  return out;
+}
+
+TRVRawByteString RV_GetHTMLSymbolEntity(int b) {
+  TRVRawByteString out;
+  AppendSymbol(out, b);
+  return out;
+}
+
+TRVRawByteString RV_CharSet2HTMLLang(int Charset) {
+  switch (Charset) {
+    case 128:
+      return "shift_jis";
+    case 129:
+      return "EUC-KR";
+    case 130:
+      return "CP1361";
+    case 134:
+      return "gb2312";
+    case 136:
+      return "big5";
+    case 161:
+      return "Windows-1253";
+    case 162:
+      return "Windows-1254";
+    case 163:
+      return "Windows-1258";
+    case 177:
+      return "Windows-1255";
+    case 178:
+      return "Windows-1256";
+    case 186:
+      return "Windows-1257";
+    case 204:
+      return "Windows-1251";
+    case 222:
+      return "Windows-874";
+    case 238:
+      return "Windows-1250";
+    case 255:
+      return "ascii";
+    default:
+      return "";
+  }
+}
+
+TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString& Hint) {
+  if (Hint.empty()) return "";
+  TRVRawByteString hint = Hint;
+  for (char& c : hint)
+    if (c == '"') c = '\'';
+  switch (SaveFormat) {
+    case rvsfHTML:
+      return "title=\"" + hint + "\"";
+    case rvsfRTF: {
+      // The screen-tip switch of a HYPERLINK field, with RTF's special characters escaped.
+      TRVRawByteString escaped;
+      for (char c : hint) {
+        if (c == '\\' || c == '{' || c == '}') escaped += '\\';
+        escaped += c;
+      }
+      return "\\\\o \"" + escaped + "\"";
+    }
+    default:
+      return "";
+  }
+}
+
+TRVRawByteString RV_HTMLGetEndingSlash(TRVSaveOptions Options) {
+  return Options.Has(rvsoXHTML) ? " /" : "";
+}
+
+TRVRawByteString RV_HTMLGetNoValueAttribute(const TRVRawByteString& Name, TRVSaveOptions Options) {
+  if (Options.Has(rvsoXHTML)) return Name + "=\"" + Name + "\"";
+  return Name;
+}
+
+TRVRawByteString RV_HTMLGetIntAttrVal(long long Value, TRVSaveOptions Options) {
+  if (Options.Has(rvsoXHTML)) return "\"" + std::to_string(Value) + "\"";
+  return std::to_string(Value);
+}
+
+TRVRawByteString RV_HTMLGetStrAttrVal(const TRVRawByteString& Value, TRVSaveOptions Options) {
+  if (!Options.Has(rvsoXHTML)) return Value;
+  if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') return Value;
+  return "\"" + Value + "\"";
+}
+
+TRVRawByteString RV_GetHTMLPath(const TRVRawByteString& Location, TRVSaveOptions Options,
+                                int CodePage) {
+  TRVRawByteString path = Location;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (Options.Has(rvsoUTF8)) {
+    std::u16string wide;
+    std::string utf8;
+    if (PlatformDecode(CodePage, path, wide) && PlatformEncode(65001, wide, utf8)) path = utf8;
+  }
+  return path;
+}

@@ -1,0 +1,56 @@
+// Turning document text into HTML text: escaping of 8-bit text, ASCII with numeric
+// references for UTF-16LE text, the Symbol font as entities, the page's character-set
+// name and the few attribute values built from document strings. Pure functions.
+#pragma once
+
+#include <string>
+
+#include "html/RVHTMLTypes.h"
+#include "platform/Platform.h"
+
+// Escapes "&", ">", "<" and runs of spaces (n spaces give n - 1 "&nbsp;" and one space).
+// With HTMLCode the text already is HTML and comes back unchanged.
+TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Text, bool HTMLCode);
+
+// While Pattern occurs in S, replaces its first occurrence by Replacement (new
+// occurrences formed with the replacement are replaced as well). A replacement that
+// contains the pattern would never end; then each occurrence of the original text is
+// replaced once instead. An empty pattern changes nothing.
+void RV_ReplaceStr(TRVRawByteString& S, const TRVRawByteString& Pattern,
+                   const TRVRawByteString& Replacement);
+
+// Raw UTF-16LE text as ASCII HTML: numeric references for code units from 128, "&nbsp;"
+// for U+00A0, and for leading, trailing and every second space of a run. An odd last
+// byte is ignored.
+TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Text, bool HTMLCode);
+
+// 8-bit text in the Symbol font as HTML entities (bytes outside 32..254 are dropped).
+TRVRawByteString RV_MakeHTMLSymbolStr(const TRVRawByteString& Text);
+
+// Raw UTF-16LE text in the Symbol font; U+F000..U+F0FF map onto byte values. Raises
+// ERichDocError("Can't perform Unicode operation") for an odd byte length.
+TRVRawByteString RV_MakeHTMLSymbolStrRaw(const TRVRawByteString& Text);
+
+// The HTML of byte value b (32..254) in the Symbol font; empty for other values.
+TRVRawByteString RV_GetHTMLSymbolEntity(int b);
+
+// The charset name for the page's meta element, empty when none is written.
+TRVRawByteString RV_CharSet2HTMLLang(int Charset);
+
+// "title=\"...\"" for rvsfHTML (double quotes become apostrophes); empty for an empty
+// hint. For rvsfRTF the screen-tip switch of a hyperlink field.
+TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString& Hint);
+
+// Ending of empty elements: " /" under rvsoXHTML, else empty.
+TRVRawByteString RV_HTMLGetEndingSlash(TRVSaveOptions Options);
+// An attribute without value: Name, or Name="Name" under rvsoXHTML.
+TRVRawByteString RV_HTMLGetNoValueAttribute(const TRVRawByteString& Name, TRVSaveOptions Options);
+// An integer attribute value, quoted only under rvsoXHTML.
+TRVRawByteString RV_HTMLGetIntAttrVal(long long Value, TRVSaveOptions Options);
+// A string attribute value, quoted under rvsoXHTML unless already in double quotes.
+TRVRawByteString RV_HTMLGetStrAttrVal(const TRVRawByteString& Value, TRVSaveOptions Options);
+
+// A file location for src/href: backslashes become slashes; under rvsoUTF8 the 8-bit
+// name is also converted from CodePage to UTF-8.
+TRVRawByteString RV_GetHTMLPath(const TRVRawByteString& Location, TRVSaveOptions Options,
+                                int CodePage);

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "html/RVHTMLText.h"
+#include "platform/RVError.h"
+
+namespace {
+
+// Raw UTF-16LE bytes of a UTF-16 string, as a Unicode text item stores them.
+std::string Raw(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+struct Case {
+  std::string in;
+  std::string out;
+};
+
+TEST(MakeHTMLStr, EscapesMarkupAndSpaceRuns) {
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"a<b & c>d", "a&lt;b &amp; c&gt;d"},
+      {"a   b", "a&nbsp;&nbsp; b"},
+      {"a  b", "a&nbsp; b"},
+      {" ", " "},
+      {" x ", " x "},
+      {"    ", "&nbsp;&nbsp;&nbsp; "},
+      {"&amp;", "&amp;amp;"},
+      {"&&", "&amp;&amp;"},
+      {"\"it's\"\t\x01\xE9", "\"it's\"\t\x01\xE9"},
+      {"<<>>", "&lt;&lt;&gt;&gt;"},
+      {"x  <  y", "x&nbsp; &lt;&nbsp; y"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RV_MakeHTMLStr(c.in, false), c.out) << c.in;
+}
+
+TEST(MakeHTMLStr, HTMLCodeIsUnchanged) {
+  EXPECT_EQ(RV_MakeHTMLStr("a<b & c>d  e", true), "a<b & c>d  e");
+}
+
+TEST(ReplaceStr, RepeatsFromStartIncludingNewOccurrences) {
+  struct R {
+    std::string s, pattern, replacement, out;
+  };
+  const std::vector<R> cases = {
+      {"a   b", "  ", "&nbsp; ", "a&nbsp;&nbsp; b"},
+      {"    ", "  ", "&nbsp; ", "&nbsp;&nbsp;&nbsp; "},
+      {"a>b>", ">", "&gt;", "a&gt;b&gt;"},
+      {"abc", "x", "y", "abc"},
+      {"", "a", "b", ""},
+      // "aab" -> "ab" (first "ab" at 1) -> "b": replacements cascade leftwards.
+      {"aab", "ab", "b", "b"},
+      // "abab" with "ab" -> "c": "cab" -> "cc".
+      {"abab", "ab", "c", "cc"},
+      // "aaa" with "aa" -> "ba": "baa" -> "bba".
+      {"aaa", "aa", "ba", "bba"},
+  };
+  for (const R& c : cases) {
+    std::string s = c.s;
+    RV_ReplaceStr(s, c.pattern, c.replacement);
+    EXPECT_EQ(s, c.out) << c.s << " / " << c.pattern;
+  }
+}
+
+TEST(ReplaceStr, ReplacementContainingPatternEndsAfterOnePass) {
+  std::string s = "a&b&";
+  RV_ReplaceStr(s, "&", "&amp;");
+  EXPECT_EQ(s, "a&amp;b&amp;");
+  std::string t = "abc";
+  RV_ReplaceStr(t, "", "x");
+  EXPECT_EQ(t, "abc");
+}
+
+TEST(ReplaceStr, LongRunStaysFast) {
+  std::string s(200000, ' ');
+  RV_ReplaceStr(s, "  ", "&nbsp; ");
+  std::string expected;
+  for (int i = 0; i < 199999; ++i) expected += "&nbsp;";
+  expected += ' ';
+  EXPECT_EQ(s, expected);
+}
+
+TEST(GetHTMLEncodedUnicode, SpacesEntitiesAndReferences) {
+  const std::vector<std::pair<std::u16string, std::string>> cases = {
+      {u"", ""},
+      {u" ", "&nbsp;"},
+      {u"a   b", "a &nbsp; b"},
+      {u"a  b", "a &nbsp;b"},
+      {u" a", "&nbsp;a"},
+      {u"a ", "a&nbsp;"},
+      {u"a b", "a b"},
+      {u"a<b & c>d", "a&lt;b &amp; c&gt;d"},
+      {u"\u00E9", "&#233;"},
+      {u"\u00A0", "&nbsp;"},
+      {u"\U0001F600", "&#55357;&#56832;"},
+      {u"\u044F\u0436", "&#1103;&#1078;"},
+      // A no-break space keeps the flag: a space after a leading one is still "&nbsp;".
+      {u"\u00A0 x", "&nbsp;&nbsp;x"},
+      // After a space the flag is set, so a no-break space between keeps it set.
+      {u"a \u00A0 b", "a &nbsp;&nbsp;b"},
+      {u"\"'\t", "\"'\t"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(in), false), out);
+}
+
+TEST(GetHTMLEncodedUnicode, HTMLCodeAndOddLength) {
+  EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(u"<b> x\u00E9"), true), "<b> x&#233;");
+  // The odd last byte is ignored.
+  EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(u"ab") + "c", false), "ab");
+}
+
+TEST(SymbolFont, TableEntries) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {31, ""},         {32, " "},        {33, "!"},        {34, "&forall;"},  {36, "&exist;"},
+      {38, "&"},        {39, "?"},        {60, "<"},        {62, ">"},         {64, "&cong;"},
+      {65, "&Alpha;"},  {74, "&#977;"},   {86, "&sigmaf;"}, {90, "&Zeta;"},    {92, "&there4;"},
+      {94, "&perp;"},   {96, "-"},        {97, "&alpha;"},  {102, "&#981;"},   {118, "&#982;"},
+      {122, "&zeta;"},  {123, "{"},       {126, "~"},       {127, ""},         {150, ""},
+      {160, ""},        {161, "&#978;"},  {176, "\xB0"},    {188, "&hellip;"}, {189, "|"},
+      {190, "-"},       {210, "&reg;"},   {226, "&reg;"},   {232, "\\"},       {240, "&euro;"},
+      {243, "&#8992;"}, {245, "&#8993;"}, {253, "}"},       {254, "/"},        {255, ""},
+  };
+  for (const auto& [b, out] : cases) {
+    EXPECT_EQ(RV_GetHTMLSymbolEntity(b), out) << b;
+    EXPECT_EQ(RV_MakeHTMLSymbolStr(std::string(1, static_cast<char>(b))), out) << b;
+  }
+}
+
+TEST(SymbolFont, StringsAndUnicode) {
+  EXPECT_EQ(RV_MakeHTMLSymbolStr("abc\x01\xFF"), "&alpha;&beta;&chi;");
+  // Private-use code points map onto byte values; others go through the table directly.
+  EXPECT_EQ(RV_MakeHTMLSymbolStrRaw(Raw(u"\uF061a\uF0E2\u0396\uF01F")), "&alpha;&alpha;&reg;");
+  EXPECT_EQ(RV_MakeHTMLSymbolStrRaw(""), "");
+  try {
+    RV_MakeHTMLSymbolStrRaw("abc");
+    FAIL() << "no exception for an odd length";
+  } catch (const ERichDocError& e) {
+    EXPECT_STREQ(e.what(), "Can't perform Unicode operation");
+  }
+}
+
+TEST(CharSet2HTMLLang, Table) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {0, ""},
+      {1, ""},
+      {2, ""},
+      {77, ""},
+      {128, "shift_jis"},
+      {129, "EUC-KR"},
+      {130, "CP1361"},
+      {134, "gb2312"},
+      {136, "big5"},
+      {161, "Windows-1253"},
+      {162, "Windows-1254"},
+      {163, "Windows-1258"},
+      {177, "Windows-1255"},
+      {178, "Windows-1256"},
+      {186, "Windows-1257"},
+      {204, "Windows-1251"},
+      {222, "Windows-874"},
+      {238, "Windows-1250"},
+      {255, "ascii"},
+  };
+  for (const auto& [cs, name] : cases) EXPECT_EQ(RV_CharSet2HTMLLang(cs), name) << cs;
+}
+
+TEST(GetHintStr, TitleAttribute) {
+  EXPECT_EQ(RV_GetHintStr(rvsfHTML, ""), "");
+  EXPECT_EQ(RV_GetHintStr(rvsfHTML, "Go"), "title=\"Go\"");
+  EXPECT_EQ(RV_GetHintStr(rvsfHTML, "say \"hi\" & <b>"), "title=\"say 'hi' & <b>\"");
+}
+
+TEST(AttributeHelpers, HTMLAndXHTML) {
+  const TRVSaveOptions html{rvsoInlineCSS};
+  const TRVSaveOptions xhtml{rvsoInlineCSS, rvsoXHTML};
+  EXPECT_EQ(RV_HTMLGetEndingSlash(html), "");
+  EXPECT_EQ(RV_HTMLGetEndingSlash(xhtml), " /");
+  EXPECT_EQ(RV_HTMLGetNoValueAttribute("noshade", html), "noshade");
+  EXPECT_EQ(RV_HTMLGetNoValueAttribute("noshade", xhtml), "noshade=\"noshade\"");
+  EXPECT_EQ(RV_HTMLGetIntAttrVal(-3, html), "-3");
+  EXPECT_EQ(RV_HTMLGetIntAttrVal(12, xhtml), "\"12\"");
+  EXPECT_EQ(RV_HTMLGetStrAttrVal("rvts1", html), "rvts1");
+  EXPECT_EQ(RV_HTMLGetStrAttrVal("rvts1", xhtml), "\"rvts1\"");
+  EXPECT_EQ(RV_HTMLGetStrAttrVal("\"x\"", xhtml), "\"x\"");
+  EXPECT_EQ(RV_HTMLGetStrAttrVal("\"", xhtml), "\"\"\"");
+}
+
+TEST(GetHTMLPath, BackslashesBecomeSlashes) {
+  EXPECT_EQ(RV_GetHTMLPath("img\\sub\\1.jpg", TRVSaveOptions{rvsoInlineCSS}, 1252),
+            "img/sub/1.jpg");
+  EXPECT_EQ(RV_GetHTMLPath("\xE9\\1.jpg", TRVSaveOptions{rvsoUTF8}, 1252), "\xC3\xA9/1.jpg");
+}
+
+}  // namespace
