@@ -1,0 +1,147 @@
+// Standard streams, resolution, system colours and rounding of the platform layer.
+// Code pages live in CodePage.cpp.
+#include "Platform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+// ---- Standard streams ----------------------------------------------------------
+
+std::string PlatformTextModeIn(const std::string& raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (char c : raw) {
+    if (c == '\x1A') break;  // end-of-file byte of text mode
+    if (c != '\r') out.push_back(c);
+  }
+  return out;
+}
+
+std::string PlatformReadStdinText() {
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+    if (n == 0) break;
+    for (size_t k = 0; k < n; ++k) {
+      // The first 0x1A ends the input: nothing after it is read.
+      if (buffer[k] == '\x1A') return out;
+      if (buffer[k] != '\r') out.push_back(buffer[k]);
+    }
+  }
+  return out;
+}
+
+std::string PlatformTextModeOut(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  for (char c : bytes) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+void PlatformWriteStdoutText(const std::string& bytes) {
+  std::string out = PlatformTextModeOut(bytes);
+  if (!out.empty()) std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+// ---- Resolution -----------------------------------------------------------------
+
+int RichDocPixelsPerInch = 0;
+
+int PlatformScreenPixelsPerInch() {
+  return 96;
+}
+
+int RV_GetPixelsPerInch() {
+  return RichDocPixelsPerInch > 0 ? RichDocPixelsPerInch : PlatformScreenPixelsPerInch();
+}
+
+// ---- Colours --------------------------------------------------------------------
+
+namespace {
+
+// System colours 0..30 as #RRGGBB (listed the way people read them; reversed below).
+constexpr uint32_t kSystemColorsRGB[] = {
+    0xC8C8C8,  // 0 scroll bar
+    0x000000,  // 1 desktop
+    0x99B4D1,  // 2 active caption
+    0xBFCDDB,  // 3 inactive caption
+    0xF0F0F0,  // 4 menu
+    0xFFFFFF,  // 5 window
+    0x646464,  // 6 window frame
+    0x000000,  // 7 menu text
+    0x000000,  // 8 window text
+    0x000000,  // 9 caption text
+    0xB4B4B4,  // 10 active border
+    0xF4F7FC,  // 11 inactive border
+    0xABABAB,  // 12 application workspace
+    0x0078D7,  // 13 highlight
+    0xFFFFFF,  // 14 highlight text
+    0xF0F0F0,  // 15 button face
+    0xA0A0A0,  // 16 button shadow
+    0x6D6D6D,  // 17 grey text
+    0x000000,  // 18 button text
+    0x000000,  // 19 inactive caption text
+    0xFFFFFF,  // 20 button highlight
+    0x696969,  // 21 3-D dark shadow
+    0xE3E3E3,  // 22 3-D light
+    0x000000,  // 23 tooltip text
+    0xFFFFE1,  // 24 tooltip background
+    0x000000,  // 25 unused
+    0x0066CC,  // 26 hot light
+    0xB9D1EA,  // 27 gradient active caption
+    0xD7E4F2,  // 28 gradient inactive caption
+    0x3399FF,  // 29 menu highlight
+    0xF0F0F0,  // 30 menu bar
+};
+
+}  // namespace
+
+uint32_t PlatformColorToRGB(uint32_t color) {
+  if ((color & 0xFF000000u) != 0x80000000u) return color;
+  uint32_t index = color & 0x00FFFFFFu;
+  if (index >= std::size(kSystemColorsRGB)) return 0;
+  uint32_t rgb = kSystemColorsRGB[index];
+  // #RRGGBB -> 0x00BBGGRR
+  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+// ---- Rounding -------------------------------------------------------------------
+
+namespace {
+
+// Keeps the conversion to an integer defined for values no length can reach.
+int64_t ClampToInt64(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double kMax = 9.0e18;
+  if (v >= kMax) return static_cast<int64_t>(kMax);
+  if (v <= -kMax) return -static_cast<int64_t>(kMax);
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+int64_t RoundHalfEven(double v) {
+  if (std::isnan(v) || std::isinf(v)) return ClampToInt64(v);
+  double f = std::floor(v);
+  double diff = v - f;
+  double r;
+  if (diff > 0.5) {
+    r = f + 1;
+  } else if (diff < 0.5) {
+    r = f;
+  } else {
+    r = (std::fmod(f, 2.0) == 0.0) ? f : f + 1;
+  }
+  return ClampToInt64(r);
+}
+
+int64_t RoundHalfAway(double v) {
+  if (std::isnan(v) || std::isinf(v)) return ClampToInt64(v);
+  return ClampToInt64(std::round(v));  // std::round takes halves away from zero
+}

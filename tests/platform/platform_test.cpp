@@ -1,0 +1,85 @@
+// Standard streams in text mode, resolution, system colours and rounding.
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+TEST(TextMode, InputDropsCrAndStopsAtCtrlZ) {
+  struct Case {
+    std::string raw, expected;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"ab\r\ncd\r", "ab\ncd"}, Case{"\r\r\r", ""},
+                        Case{"ab\x1A"
+                             "cd\x1A",
+                             "ab"},
+                        Case{"\x1A"
+                             "abc",
+                             ""},
+                        Case{std::string("a\0b", 3), std::string("a\0b", 3)}}) {
+    EXPECT_EQ(PlatformTextModeIn(c.raw), c.expected) << c.raw;
+  }
+}
+
+TEST(TextMode, OutputTurnsEveryLfIntoCrLf) {
+  EXPECT_EQ(PlatformTextModeOut(""), "");
+  EXPECT_EQ(PlatformTextModeOut("a\nb\n"), "a\r\nb\r\n");
+  // The writer's own CR LF reaches the stream as CR CR LF.
+  EXPECT_EQ(PlatformTextModeOut("\r\nHello\r\n\n"), "\r\r\nHello\r\r\n\r\n");
+}
+
+TEST(Resolution, ScreenIs96UnlessOverridden) {
+  EXPECT_EQ(PlatformScreenPixelsPerInch(), 96);
+  ASSERT_EQ(RichDocPixelsPerInch, 0);
+  EXPECT_EQ(RV_GetPixelsPerInch(), 96);
+  RichDocPixelsPerInch = 120;
+  EXPECT_EQ(RV_GetPixelsPerInch(), 120);
+  RichDocPixelsPerInch = -5;
+  EXPECT_EQ(RV_GetPixelsPerInch(), 96);
+  RichDocPixelsPerInch = 0;
+}
+
+TEST(Colors, SystemColorsResolveToBgr) {
+  struct Case {
+    uint32_t color, expected;
+  };
+  for (const Case& c : {
+           Case{0x80000000, 0xC8C8C8},    // scroll bar
+           Case{0x80000002, 0xD1B499},    // active caption #99B4D1
+           Case{0x80000005, 0xFFFFFF},    // window
+           Case{0x80000008, 0x000000},    // window text
+           Case{0x8000000D, 0xD77800},    // highlight #0078D7
+           Case{0x80000018, 0xE1FFFF},    // tooltip background #FFFFE1
+           Case{0x8000001A, 0xCC6600},    // hot light #0066CC
+           Case{0x8000001E, 0xF0F0F0},    // menu bar
+           Case{0x8000001F, 0x000000},    // past the table
+           Case{0x80000105, 0x000000},    // not index 5
+           Case{0x00123456, 0x00123456},  // plain colours pass through
+           Case{0x1FFFFFFF, 0x1FFFFFFF},
+       }) {
+    EXPECT_EQ(PlatformColorToRGB(c.color), c.expected) << std::hex << c.color;
+  }
+}
+
+TEST(Rounding, HalvesEvenAndAway) {
+  struct Case {
+    double v;
+    int64_t even, away;
+  };
+  for (const Case& c :
+       {Case{0.5, 0, 1}, Case{1.5, 2, 2}, Case{2.5, 2, 3}, Case{-0.5, 0, -1}, Case{-1.5, -2, -2},
+        Case{-2.5, -2, -3}, Case{2.4999, 2, 2}, Case{2.5001, 3, 3}, Case{-7.6, -8, -8},
+        Case{0.49999999999999994, 0, 0}, Case{1440.0 / 15, 96, 96}, Case{22.5, 22, 23}}) {
+    EXPECT_EQ(RoundHalfEven(c.v), c.even) << c.v;
+    EXPECT_EQ(RoundHalfAway(c.v), c.away) << c.v;
+  }
+  // Values no length reaches still give a defined answer.
+  EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
+  EXPECT_GT(RoundHalfEven(1e300), 0);
+  EXPECT_LT(RoundHalfAway(-1e300), 0);
+}
+
+}  // namespace
