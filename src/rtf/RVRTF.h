@@ -1,0 +1,245 @@
+// TRVRTFReader: a streaming RTF parser. It reads an RTF byte stream once, keeps a stack
+// of formatting states that follows the groups, dispatches every control word through
+// one sorted table (RVRTFKeywords.cpp) and reports text runs, table structure, list
+// marker updates, pictures and page breaks to its owner through the events below. The
+// owner reads RTFState and the document tables while it handles an event.
+//
+// Units: RVRTF.cpp (input, main loop, groups, destinations, text output),
+// RVRTFKeywords.cpp (control-word table and dispatch), RVRTFTypes.cpp (property
+// records), RVRTFTables.cpp (table structure), RVRTFLists.cpp (paragraph numbering,
+// list tables).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MemoryStream.h"
+#include "rtf/RVRTFTypes.h"
+
+class TRVRTFReader;
+
+// ---- Events -------------------------------------------------------------------------------------
+// Every handler is optional; the reader checks before each call. Sender is the reader.
+
+using TRVRTFNotifyEvent = std::function<void(TRVRTFReader* Sender)>;
+// 8-bit text in the bytes of the RTF (the font's character set gives their meaning).
+using TRVRTFNewTextEvent = std::function<void(TRVRTFReader* Sender, const TRVRawByteString& Text,
+                                              TRVRTFPosition Position)>;
+using TRVRTFNewUnicodeTextEvent = std::function<void(
+    TRVRTFReader* Sender, const TRVUnicodeString& Text, TRVRTFPosition Position)>;
+// RTFPicture is none for linked and placeholder pictures; Graphic may be none. Setting
+// Inserted means the owner took the graphic (it keeps its reference).
+using TRVRTFNewPictureEvent = std::function<void(
+    TRVRTFReader* Sender, TRVRTFPicture* RTFPicture, const TRVGraphicRef& Graphic,
+    TRVRTFPosition Position, const TRVRawByteString& FileName, bool& Inserted)>;
+using TRVRTFNewObjectEvent = std::function<void(TRVRTFReader* Sender, TRVRTFObject* RTFObject,
+                                                TRVRTFPosition Position, bool& Inserted)>;
+using TRVRTFTableEvent =
+    std::function<void(TRVRTFReader* Sender, TRVRTFTableEventKind WhatHappens)>;
+using TRVRTFHeaderFooterEvent = std::function<void(
+    TRVRTFReader* Sender, TRVRTFHeaderFooterType HFType, bool Starting, bool& Supported)>;
+using TRVRTFImportPictureEvent = std::function<void(
+    TRVRTFReader* Sender, const TRVRawByteString& Location, TRVGraphicRef& Graphic, bool& Invalid)>;
+using TRVRTFProgressEvent =
+    std::function<void(TRVRTFReader* Sender, TRVRTFProgressStage Stage, uint8_t PercentDone)>;
+
+// ---- The control-word table ---------------------------------------------------------------------
+
+struct TRVRTFsymbol {
+  const char* ControlWord;  // without the backslash; case matters
+  int32_t DefaultParam;     // also the UTF-16 character of rtf_kwd_WideChar rows
+  bool ForceDefault;        // the word always means DefaultParam
+  TRVRTFKeywordType WordKind;
+  uint32_t Target;  // byte, TRTFIDEST, TRTFIPROP or TRTFIPFN, by kind
+  TRVRTFKeywordAffect Affects;
+};
+
+// The table, sorted by ControlWord in byte order on the first call.
+const std::vector<TRVRTFsymbol>& RVRTFKeywordTable();
+// Row index of word in RVRTFKeywordTable(), or -1.
+int FindKeyword(const std::string& Word);
+
+// ---- The reader
+// -----------------------------------------------------------------------------------
+
+class TRVRTFReader {
+ public:
+  TRVRTFReader();
+  ~TRVRTFReader();
+  TRVRTFReader(const TRVRTFReader&) = delete;
+  TRVRTFReader& operator=(const TRVRTFReader&) = delete;
+
+  // Parses from the stream's position to its end.
+  TRVRTFErrorCode ReadFromStream(TMemoryStream& Stream);
+  TRVRTFErrorCode ReadFromFile(const std::string& FileName);
+  // Empties every table and state (run at the start of every parse).
+  void Clear();
+
+  // The first argument of a field instruction (quotes removed).
+  static TRVRawByteString GetFieldCommandValue(const TRVRawByteString& Instruction);
+  // The same; Position receives the 1-based index just after the argument.
+  static void GetFieldCommandValueEx(const TRVRawByteString& Instruction, int& Position,
+                                     TRVRawByteString& Value);
+  // 8-bit text of codePage to UTF-16 (control bytes as their glyph characters).
+  static TRVUnicodeString AnsiToUnicode(const TRVRawByteString& Text, uint32_t CodePage);
+  // UTF-16 to 8-bit text in the current CodePage, "?" for what does not map.
+  TRVRawByteString UnicodeToAnsi(const TRVUnicodeString& Text) const;
+
+  // Events.
+  TRVRTFNewTextEvent OnNewText;
+  TRVRTFNewUnicodeTextEvent OnNewUnicodeText;
+  TRVRTFNewPictureEvent OnNewPicture;
+  TRVRTFNewObjectEvent OnNewObject;
+  TRVRTFNotifyEvent OnUpdateMarker;
+  TRVRTFTableEvent OnTable;
+  TRVRTFNotifyEvent OnRequiredPageBreak;
+  TRVRTFHeaderFooterEvent OnHeaderFooter;
+  TRVRTFImportPictureEvent OnImportPicture;
+  TRVRTFProgressEvent OnProgress;
+  TRVRTFNotifyEvent OnEndParsing;
+
+  // Settings, made by the owner before the parse.
+  uint32_t DefCodePage = 0;  // 0: the platform's default 8-bit code page
+  TRVRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
+  bool ExtractMetafileBitmaps = true;
+  int32_t PixelsPerInch = 0;        // 0: taken from the platform at Clear
+  bool TabsAsSeparateText = false;  // every TAB is delivered as a run of its own
+  TRVRawByteString BasePath;        // prefixed to relative linked-picture names
+
+  // State the owner reads while it handles an event.
+  TRVRTFReaderState RTFState;
+  TRVRTFFontList FontList;
+  TRVRTFColorList ColorTable;
+  TRVRTFStyleSheet StyleSheet;
+  TRVRTFOwned<TRVRTFListTable97> ListTable;
+  TRVRTFOwned<TRVRTFListOverrideTable97> ListOverrideTable;
+  uint32_t CodePage = 0;                       // DefCodePage at Clear, then \ansicpg
+  int32_t TableLevel = 0;                      // table depth announced to the owner
+  TRVRTFAlignment RowAlignment = rtf_al_Left;  // last \trql/\trqr/\trqc of the table
+  bool RowAlignmentSet = false;
+  TRVRTFPosition PendingPosition = rtf_ts_NewPara;  // of the run being collected
+  int32_t GroupLevel = 0;
+
+ private:
+  // ---- Input (RVRTF.cpp) ----
+  uint8_t GetC();
+  void UngetC() { CharPushedBack = true; }
+  bool IsEOF() const;
+
+  // ---- Main loop, scanning, groups (RVRTF.cpp) ----
+  TRVRTFErrorCode Parse();
+  TRVRTFErrorCode ParseRtfKeyword();
+  TRVRTFErrorCode PushRtfState();
+  TRVRTFErrorCode PopRtfState();
+  TRVRTFErrorCode ParseChar(uint8_t c);
+  TRVRTFErrorCode ParseSpecialKeyword(TRTFIPFN Id);
+
+  // ---- Dispatch (RVRTFKeywords.cpp) ----
+  TRVRTFErrorCode TranslateKeyword(const std::string& Word, int32_t Param, bool HasParam);
+
+  // ---- Properties (RVRTF.cpp) ----
+  TRVRTFErrorCode ApplyPropChange(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_General(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_StyleSheet(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_Picture(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_Object(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ParseSpecialProperty(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode DoHidden(int32_t Value);
+  TRVRTFErrorCode DoUnicodeChar(int32_t Value);
+
+  // ---- Destinations (RVRTF.cpp) ----
+  TRVRTFErrorCode ChangeDest(TRTFIDEST Dest, int32_t Param);
+  TRVRTFErrorCode EndGroupAction(TRTFrds Dest);
+  TRVRTFErrorCode EndPicture();
+  TRVRTFErrorCode EndField();
+  TRVRTFErrorCode OfferGraphic(TRVRTFPicture* Picture, TRVGraphicRef& Graphic,
+                               const TRVRawByteString& FileName, bool& Inserted);
+  TRVRTFErrorCode InsertExternalPicture();
+  TRVRTFErrorCode InsertSymbol();
+  // Picture decoding: makes the graphic for a finished \pict group. Answers no graphic
+  // until the picture decoders are built.
+  TRVRTFErrorCode MakePictureGraphic(TRVRTFPicture& Picture, TRVGraphicRef& Graphic);
+  // Loads a linked picture file; no graphic until picture files can be read.
+  TRVGraphicRef LoadPictureFile(const TRVRawByteString& FileName);
+  TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool& Invalid);
+  TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);
+
+  // ---- Text output (RVRTF.cpp) ----
+  TRVRTFErrorCode OutputChar(uint8_t ch, bool AllowTableEnding, bool DoCheckTable);
+  TRVRTFErrorCode OutputWideChar(char16_t wc);
+  TRVRTFErrorCode FlushOutput(TRVRTFPosition& Position);
+  TRVRTFErrorCode DoNewText(TRVRTFPosition RunPosition, TRVRTFPosition& Position);
+
+  // ---- Tables (RVRTFTables.cpp) ----
+  // The table words of the general handler: ipropRowEnd to ipropCLBorderSide,
+  // ipropNoTableEv, ipropRVCellBestWidth to ipropRVTableBestWidth, and ipropTRowD (the
+  // row reset, reached through ParseSpecialProperty).
+  TRVRTFErrorCode ApplyPropChange_Table(TRTFIPROP PropId, int32_t Value);
+  // Brings TableLevel in line with the current paragraph, firing start/end events.
+  TRVRTFErrorCode CheckTable(bool AllowEnding);
+  // UpdateMarker, then OnTable (a table start also clears RowAlignmentSet).
+  TRVRTFErrorCode DoTable(TRVRTFTableEventKind WhatHappens);
+
+  // ---- Lists (RVRTFLists.cpp) ----
+  // Fires OnUpdateMarker after the paragraph's marker took the character properties.
+  void UpdateMarker();
+  // The list destinations: idestPN, idestPNTextAfter, idestPNTextBefore, idestPNSecLvl,
+  // idestListTable, idestList, idestListName, idestListLevel, idestLevelText,
+  // idestLevelNumbers, idestLOTable, idestLO, idestLOLevel. Not called in rdsSkip.
+  TRVRTFErrorCode ChangeDest_List(TRTFIDEST Dest, int32_t Param);
+  // Closing rdsListLevelText or rdsListLevelNumbers: cut to the declared length.
+  TRVRTFErrorCode EndGroupAction_List(TRTFrds Dest);
+  // A \pn group closed into another destination (state already restored): the paragraph
+  // marker takes PNMarker, which is freed.
+  void EndPNGroup();
+  // Plain bytes in rdsPNTextAfter, rdsPNTextBefore, rdsListName, rdsListLevelText,
+  // rdsListLevelNumbers.
+  TRVRTFErrorCode ParseChar_List(uint8_t c);
+  // OutputWideChar in rdsListLevelText.
+  TRVRTFErrorCode OutputWideChar_ListLevel(char16_t wc);
+  // \u in rdsPNTextAfter or rdsPNTextBefore (the Symbol-font rule).
+  TRVRTFErrorCode DoUnicodeChar_PNText(char16_t ch);
+  // Properties by destination: rdsPN and rdsPNSecLvl, rdsList, rdsListLevel, rdsLO,
+  // rdsLOLevel.
+  TRVRTFErrorCode ApplyPropChange_PN(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_List(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_ListLevel(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_LO(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_LOLevel(TRTFIPROP PropId, int32_t Value);
+  // \ls and \ilvl in a paragraph (general handler).
+  TRVRTFErrorCode ApplyPropChange_ParaList(TRTFIPROP PropId, int32_t Value);
+
+  // ---- Members ----
+  TMemoryStream* Stream = nullptr;
+  int64_t StreamSize = 0;
+  std::string ReadBuffer;
+  size_t BufferIndex = 0;  // 0-based index of the next byte in ReadBuffer
+  uint8_t LastChar = 0;
+  bool CharPushedBack = false;
+
+  TRVRawByteString PendingText;
+  TRVUnicodeString PendingWideText;
+  bool ForceTextEvent = false;
+
+  std::vector<std::unique_ptr<TRVRTFReaderState>> StateStack;
+
+  int32_t KeywordParam = 0;
+  bool SkipIfUnknown = false;
+  int32_t BinaryCount = 0;
+  int32_t FallbackLength = 1;  // \uc; one value for the whole parse
+  int32_t SkipCount = 0;       // fallback bytes still to drop after \u
+
+  std::unique_ptr<TRVRTFPicture> CurrentPicture;
+  std::unique_ptr<TRVRTFObject> CurrentObject;
+  // Digit pairing of picture and object data.
+  bool DataHexHigh = true;
+  uint8_t DataHexValue = 0;
+  TRVRTFOwned<TRVRTFMarkerProperties> PNMarker;  // the \pn group being read
+  int32_t PNSecLevel = 0;                        // the last \pnseclvl
+  bool ShpPictInserted = false;
+  bool ObjectInserted = false;
+  bool ProgressOn = false;
+};

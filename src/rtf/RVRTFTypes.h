@@ -1,0 +1,793 @@
+// The reader's enumerations and property records: character, paragraph, section and
+// document properties, the per-group reader state, and the document tables the reader
+// fills (fonts, colours, style sheet). Lengths are twips as written in the RTF.
+//
+// The table records (TRVRTFRowProperties) live in RVRTFTables.h and the list records
+// (TRVRTFMarkerProperties, TRVRTFListTable97, TRVRTFListOverrideTable97) in
+// RVRTFLists.h. The records here hold them through TRVRTFOwned, whose create, copy and
+// free operations those units define, so this header needs only their names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MemoryStream.h"
+#include "platform/Platform.h"
+#include "platform/RVTypes.h"
+
+// ---- Enumerations of the reader --------------------------------------------------------
+
+// Destination of the current group.
+enum TRTFrds : uint8_t {
+  rdsNorm,
+  rdsSkip,
+  rdsFontTable,
+  rdsStyleSheet,
+  rdsColorTable,
+  rdsStyleSheetEntry,
+  rdsPict,
+  rdsShpPict,
+  rdsObject,
+  rdsObjData,
+  rdsField,
+  rdsFldInst,
+  rdsPN,
+  rdsPNTextAfter,
+  rdsPNTextBefore,
+  rdsPNSecLvl,
+  rdsListTable,
+  rdsList,
+  rdsListLevel,
+  rdsListName,
+  rdsListLevelText,
+  rdsListLevelNumbers,
+  rdsLOTable,
+  rdsLO,
+  rdsLOLevel
+};
+
+// Input state: plain bytes, \bin data, or the two digits after \'.
+enum TRTFris : uint8_t { risNorm, risBin, risHex };
+
+// How a delivered run stands to what came before it.
+enum TRVRTFPosition : uint8_t { rtf_ts_ContinuePara, rtf_ts_NewLine, rtf_ts_NewPara };
+
+enum TRVRTFTableEventKind : uint8_t {
+  rvf_tbl_TableStart,
+  rvf_tbl_TableEnd,
+  rvf_tbl_RowEnd,
+  rvf_tbl_CellEnd
+};
+
+enum TRVRTFHeaderFooterType : uint8_t { rtf_hf_MainText, rtf_hf_Header, rtf_hf_Footer };
+
+enum TRVRTFProgressStage : uint8_t { rvprtfprStarting, rvprtfprRunning, rvprtfprEnding };
+
+// How \highlight is read.
+enum TRVRTFHighlightConvert : uint8_t { rtf_hl_Ignore, rtf_hl_FixedColors, rtf_hl_ColorTable };
+
+// The result of a parse; only rtf_ec_OK is success.
+enum TRVRTFErrorCode : uint8_t {
+  rtf_ec_OK,
+  rtf_ec_StackUnderflow,
+  rtf_ec_StackOverflow,
+  rtf_ec_UnmatchedBrace,
+  rtf_ec_InvalidHex,
+  rtf_ec_BadTable,
+  rtf_ec_Assertion,
+  rtf_ec_EndOfFile,
+  rtf_ec_FileOpenError,
+  rtf_ec_Exception,
+  rtf_ec_InvalidPicture,
+  rtf_ec_Aborted
+};
+
+// Which border the border words address: the paragraph's, the row's or the last cell's.
+enum TRVRTFCurrentBorderType : uint8_t { rtf_bt_Para, rtf_bt_Row, rtf_bt_Cell };
+
+enum TRVRTFAlignment : uint8_t { rtf_al_Left, rtf_al_Right, rtf_al_Center, rtf_al_Justify };
+
+enum TRVRTFSide : uint8_t { rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom };
+
+enum TRVRTFBorderType : uint8_t {
+  rtf_brdr_None,
+  rtf_brdr_SingleThickness,
+  rtf_brdr_DoubleThickness,
+  rtf_brdr_Shadow,
+  rtf_brdr_Double,
+  rtf_brdr_Dot,
+  rtf_brdr_Dash,
+  rtf_brdr_Hairline,
+  rtf_brdr_DashSmall,
+  rtf_brdr_DotDash,
+  rtf_brdr_DotDotDash,
+  rtf_brdr_Triple,
+  rtf_brdr_ThickThinSmall,
+  rtf_brdr_ThinThickSmall,
+  rtf_brdr_ThinThickThinSmall,
+  rtf_brdr_ThickThinMed,
+  rtf_brdr_ThinThickMed,
+  rtf_brdr_ThinThickThinMed,
+  rtf_brdr_ThickThinLarge,
+  rtf_brdr_ThinThickLarge,
+  rtf_brdr_ThinThickThinLarge,
+  rtf_brdr_Wavy,
+  rtf_brdr_DoubleWavy,
+  rtf_brdr_Striped,
+  rtf_brdr_Emboss,
+  rtf_brdr_Engrave,
+  rtf_brdr_Inset,
+  rtf_brdr_Outset
+};
+
+enum TRVRTFTabAlign : uint8_t { rtf_tab_Left, rtf_tab_Right, rtf_tab_Center, rtf_tab_Decimal };
+
+enum TRVRTFTabLeader : uint8_t {
+  rtf_tl_None,
+  rtf_tl_Dot,
+  rtf_tl_MiddleDot,
+  rtf_tl_Hyphen,
+  rtf_tl_Underline,
+  rtf_tl_EqualSign
+};
+
+enum TRVRTFSScriptType : uint8_t { rtf_ss_Normal, rtf_ss_Subscript, rtf_ss_Superscript };
+
+enum TRVRTFFontStyleEx : uint8_t { rtf_fs_AllCaps };
+using TRVRTFFontStylesEx = TRVSet<TRVRTFFontStyleEx>;
+
+enum TRVRTFSectionBreakType : uint8_t {
+  rtf_sbk_None,
+  rtf_sbk_Column,
+  rtf_sbk_Even,
+  rtf_sbk_Odd,
+  rtf_sbk_Page
+};
+
+enum TRVRTFPageNumberFormat : uint8_t {
+  rtf_pg_Decimal,
+  rtf_pg_UpperRoman,
+  rtf_pg_LowerRoman,
+  rtf_pg_UpperLetter,
+  rtf_pg_LowerLetter
+};
+
+enum TRVRTFFontFamily : uint8_t {
+  rtf_ff_Default,
+  rtf_ff_Roman,
+  rtf_ff_Swiss,
+  rtf_ff_Modern,
+  rtf_ff_Script,
+  rtf_ff_Decorative,
+  rtf_ff_Symbol,
+  rtf_ff_BiDi
+};
+
+enum TRVRTFStyleSheetType : uint8_t { rtf_sst_Char, rtf_sst_Par, rtf_sst_Sect };
+
+enum TRVRTFPictureType : uint8_t {
+  rtf_pict_EMF,
+  rtf_pict_PNG,
+  rtf_pict_JPEG,
+  rtf_pict_MacPict,
+  rtf_pict_PmMetafile,
+  rtf_pict_WMF,
+  rtf_pict_DIB,
+  rtf_pict_DDB
+};
+
+enum TRVRTFObjectType : uint8_t {
+  rtf_obj_Emb,
+  rtf_obj_Link,
+  rtf_obj_AutLink,
+  rtf_obj_Sub,
+  rtf_obj_Pub,
+  rtf_obj_ICEmb,
+  rtf_obj_HTML,
+  rtf_obj_OCX
+};
+
+// ---- Control-word table enumerations ----------------------------------------------------
+
+enum TRVRTFKeywordType : uint8_t {
+  rtf_kwd_Char,
+  rtf_kwd_WideChar,
+  rtf_kwd_Dest,
+  rtf_kwd_Prop,
+  rtf_kwd_Spec
+};
+
+enum TRVRTFKeywordAffect : uint8_t {
+  rtf_af_None,
+  rtf_af_CharProp,
+  rtf_af_ParaProp,
+  rtf_af_BothProp
+};
+
+enum TRTFIDEST : uint8_t {
+  idestShpPict,
+  idestNonShpPict,
+  idestPict,
+  idestSkip,
+  idestFontTable,
+  idestStyleSheet,
+  idestColorTable,
+  idestStyleSheetParaStyle,
+  idestStyleSheetCharStyle,
+  idestStyleSheetSectStyle,
+  idestField,
+  idestFldInst,
+  idestFldRslt,
+  idestNestedTableProps,
+  idestHeader,
+  idestFooter,
+  idestPNTextAfter,
+  idestPNTextBefore,
+  idestPN,
+  idestPNSecLvl,
+  idestListTable,
+  idestList,
+  idestListName,
+  idestListLevel,
+  idestLevelText,
+  idestLevelNumbers,
+  idestLOTable,
+  idestLO,
+  idestLOLevel,
+  idestObject,
+  idestObjData,
+  idestObjResult
+};
+
+enum TRTFIPROP : uint8_t {
+  ipropBold,
+  ipropItalic,
+  ipropUnderline,
+  ipropStrike,
+  ipropCharScaleX,
+  ipropCharSpacing,
+  ipropSScript,
+  ipropAllCaps,
+  ipropFontSize,
+  ipropTextColor,
+  ipropTextBackColor,
+  ipropHighlight,
+  ipropLanguage,
+  ipropDefLanguage,
+  ipropSL,
+  ipropSLMult,
+  ipropLeftInd,
+  ipropRightInd,
+  ipropFirstInd,
+  ipropCols,
+  ipropPgnX,
+  ipropPgnY,
+  ipropHeaderY,
+  ipropFooterY,
+  ipropXaPage,
+  ipropYaPage,
+  ipropXaLeft,
+  ipropXaRight,
+  ipropYaTop,
+  ipropYaBottom,
+  ipropPgnStart,
+  ipropSbk,
+  ipropPgnFormat,
+  ipropFacingp,
+  ipropLandscape,
+  ipropJust,
+  ipropPard,
+  ipropPlain,
+  ipropSectd,
+  ipropF,
+  ipropDefF,
+  ipropSpaceBefore,
+  ipropSpaceAfter,
+  ipropParaBorderType,
+  ipropParaBorderSide,
+  ipropParaBorderWidth,
+  ipropParaBorderColor,
+  ipropParaBorderSpace,
+  ipropParaColor,
+  ipropParaFColor,
+  ipropParaShading,
+  ipropAnsiCodePage,
+  ipropU,
+  ipropUC,
+  ipropPage,
+  ipropField,
+  ipropFldInst,
+  ipropFldRslt,
+  ipropHidden,
+  ipropKeepLinesTogether,
+  ipropKeepWithNext,
+  ipropTX,
+  ipropTabAlign,
+  ipropTabLeader,
+  ipropListTab,
+  ipropRed,
+  ipropGreen,
+  ipropBlue,
+  ipropFontFamily,
+  ipropFCharset,
+  ipropS,
+  ipropCS,
+  ipropDS,
+  ipropSBasedOn,
+  irpropSNext,
+  ipropAdditive,
+  ipropSHidden,
+  ipropPicW,
+  ipropPicH,
+  ipropPicScaleX,
+  ipropPicScaleY,
+  ipropPicWGoal,
+  ipropPicHGoal,
+  ipropWBMWidthBytes,
+  ipropWBMBitsPixel,
+  ipropWBMPlanes,
+  ipropPictureType,
+  ipropMetafile,
+  ipropPicBmp,
+  ipropObjType,
+  ipropObjWidth,
+  ipropObjHeight,
+  ipropPNLevel,
+  ipropPNHanging,
+  ipropPNType,
+  ipropPNBold,
+  ipropPNItalic,
+  ipropPNUnderline,
+  ipropPNStrike,
+  ipropPNColor,
+  ipropPNF,
+  ipropPNFontSize,
+  ipropPNIndent,
+  ipropPNSp,
+  ipropPNAlign,
+  ipropPNStart,
+  ipropPNSecLvl,
+  ipropListId,
+  ipropListTemplateId,
+  ipropListSimple,
+  ipropListName,
+  ipropLevelStartAt,
+  ipropLevelNumberType,
+  ipropLevelJustify,
+  ipropLevelOld,
+  ipropLevelIndent,
+  ipropLevelSpace,
+  ipropLevelFollow,
+  ipropLevelLegal,
+  ipropLevelNoRestart,
+  ipropLOCount,
+  ipropLONumber,
+  ipropLOStart,
+  ipropLevel,
+  ipropRowEnd,
+  ipropCellEnd,
+  ipropInTbl,
+  ipropItap,
+  ipropTRowD,
+  ipropRowAlign,
+  ipropTRGapH,
+  ipropTRLeft,
+  ipropTRRowHeight,
+  ipropTRHeader,
+  ipropTRPaddL,
+  ipropTRPaddR,
+  ipropTRPaddT,
+  ipropTRPaddB,
+  ipropTRPaddFL,
+  ipropTRPaddFR,
+  ipropTRPaddFT,
+  ipropTRPaddFB,
+  ipropTRSpdL,
+  ipropTRSpdR,
+  ipropTRSpdT,
+  ipropTRSpdB,
+  ipropTRSpdFL,
+  ipropTRSpdFR,
+  ipropTRSpdFT,
+  ipropTRSpdFB,
+  ipropTRwWidth,
+  ipropTRftsWidth,
+  ipropCLVMerge,
+  ipropCLHMerge,
+  ipropCLwWidth,
+  ipropCLftsWidth,
+  ipropCLColor,
+  ipropCLFColor,
+  ipropCLShading,
+  ipropCLVertAl,
+  ipropCellX,
+  ipropTRBorderSide,
+  ipropCLBorderSide,
+  ipropNoTableEv,
+  ipropNoResetLev,
+  ipropRVCellBestWidth,
+  ipropRVCellBestHeight,
+  ipropRVTableBestWidth,
+  ipropMax
+};
+
+enum TRTFIPFN : uint8_t { ipfnBin, ipfnHex, ipfnSkipDest };
+
+// ---- Records owned through their own units ------------------------------------------------
+
+class TRVRTFRowProperties;        // RVRTFTables.h
+class TRVRTFMarkerProperties;     // RVRTFLists.h
+class TRVRTFListTable97;          // RVRTFLists.h
+class TRVRTFListOverrideTable97;  // RVRTFLists.h
+
+// Create (reset), deep-copy and free operations of a record declared elsewhere.
+// Specialised below for each such record; the member functions are defined in the
+// record's own unit (RVRTFTables.cpp, RVRTFLists.cpp).
+template <class T>
+struct TRVRTFRecordOps;
+
+#define RVRTF_DECLARE_RECORD_OPS(T) \
+  template <>                       \
+  struct TRVRTFRecordOps<T> {       \
+    static T* New();                \
+    static T* Copy(const T& src);   \
+    static void Free(T* p);         \
+  }
+RVRTF_DECLARE_RECORD_OPS(TRVRTFRowProperties);
+RVRTF_DECLARE_RECORD_OPS(TRVRTFMarkerProperties);
+RVRTF_DECLARE_RECORD_OPS(TRVRTFListTable97);
+RVRTF_DECLARE_RECORD_OPS(TRVRTFListOverrideTable97);
+#undef RVRTF_DECLARE_RECORD_OPS
+
+template <class T>
+struct TRVRTFRecordDeleter {
+  void operator()(T* p) const { TRVRTFRecordOps<T>::Free(p); }
+};
+// Sole owner of a record declared elsewhere.
+template <class T>
+using TRVRTFOwned = std::unique_ptr<T, TRVRTFRecordDeleter<T>>;
+
+template <class T>
+TRVRTFOwned<T> RVRTFNewRecord() {
+  return TRVRTFOwned<T>(TRVRTFRecordOps<T>::New());
+}
+// A deep copy of src, or none when src is none.
+template <class T>
+TRVRTFOwned<T> RVRTFCopyRecord(const TRVRTFOwned<T>& src) {
+  return src ? TRVRTFOwned<T>(TRVRTFRecordOps<T>::Copy(*src)) : TRVRTFOwned<T>();
+}
+
+// A decoded picture; the platform's graphics unit defines it.
+class TGraphic;
+using TRVGraphicRef = std::shared_ptr<TGraphic>;
+
+// ---- Character properties --------------------------------------------------------------------
+
+class TRVRTFCharProperties {
+ public:
+  TRVRTFCharProperties() { Reset(0, 0); }
+  // Every field to its reset value; the language and font index are given.
+  void Reset(int32_t DefLanguage, int32_t DefFontIndex);
+  // Copies every field but LanguageId and FontNameOverride, which follow no group.
+  void Assign(const TRVRTFCharProperties& Source);
+
+  bool IsHidden = false;                             // \v
+  int32_t PointSize = 12;                            // \fs, in points
+  TColor TextColor = clWindowText;                   // \cf
+  TColor BackgroundColor = clNone;                   // \chcbpat, \highlight
+  int32_t FontTableIndex = 0;                        // \f, index into FontList
+  TFontStyles FontStyles;                            // \b \i \ul \strike
+  TRVRTFFontStylesEx FontStylesEx;                   // \caps
+  int32_t HorizontalScale = 100;                     // \charscalex, percent
+  TRVRTFSScriptType ScriptPosition = rtf_ss_Normal;  // \sub \super \nosupersub
+  int32_t LetterSpacingTw = 0;                       // \expndtw
+  int32_t LanguageId = 0;                            // \lang; kept when a group closes
+  // Names the font instead of FontTableIndex while a SYMBOL field's character is
+  // delivered; kept when a group closes.
+  TRVRawByteString FontNameOverride;
+};
+
+// ---- Borders ------------------------------------------------------------------------------------
+
+class TRVRTFBorderSide {
+ public:
+  // A new side is all zeros: no line, black. Reset gives no line and no colour.
+  void Reset();
+  TRVRTFBorderType LineType = rtf_brdr_None;
+  int32_t LineWidthTw = 0;
+  TColor SideColor = 0;
+  int32_t GapTw = 0;
+};
+
+class TRVRTFParaBorder {
+ public:
+  TRVRTFParaBorder() = default;
+  TRVRTFParaBorder(const TRVRTFParaBorder& Source) { Assign(Source); }
+  TRVRTFParaBorder& operator=(const TRVRTFParaBorder& Source) {
+    Assign(Source);
+    return *this;
+  }
+  // The side, created on first use.
+  TRVRTFBorderSide* GetSides(TRVRTFSide Side);
+  // The side if it exists, else none.
+  const TRVRTFBorderSide* FindSide(TRVRTFSide Side) const { return Sides[Side].get(); }
+  // Resets the sides that exist.
+  void Reset();
+  // Side by side; a side missing in the source is freed.
+  void Assign(const TRVRTFParaBorder& Source);
+  // True when some side exists with a line type other than none.
+  bool HasLines() const;
+
+ private:
+  std::unique_ptr<TRVRTFBorderSide> Sides[4];
+};
+
+// ---- Tab stops ----------------------------------------------------------------------------------
+
+struct TRVRTFTab {
+  int32_t PositionTw = 0;
+  TRVRTFTabAlign TabAlign = rtf_tab_Left;
+  TRVRTFTabLeader TabLeader = rtf_tl_None;
+  bool ListTab = false;
+};
+
+class TRVRTFTabList {
+ public:
+  TRVRTFTab* AddNew() {
+    Items.emplace_back();
+    return &Items.back();
+  }
+  TRVRTFTab* GetLastTab() { return Items.empty() ? nullptr : &Items.back(); }
+  int Count() const { return static_cast<int>(Items.size()); }
+  const TRVRTFTab& Get(int Index) const { return Items[static_cast<size_t>(Index)]; }
+  void Assign(const TRVRTFTabList& Source) { Items = Source.Items; }
+
+  std::vector<TRVRTFTab> Items;
+};
+
+// ---- Paragraph properties
+// -------------------------------------------------------------------------
+
+// Reset by \pard; saved and restored with groups.
+class TRVRTFParaProperties {
+ public:
+  TRVRTFParaProperties();
+  ~TRVRTFParaProperties();
+  TRVRTFParaProperties(const TRVRTFParaProperties&) = delete;
+  TRVRTFParaProperties& operator=(const TRVRTFParaProperties&) = delete;
+
+  void Reset();
+  // Copies every field; border, marker and tabs deeply (freed when the source has none).
+  void Assign(const TRVRTFParaProperties& Source);
+
+  // Created on first use.
+  TRVRTFParaBorder* GetBorder();
+  const TRVRTFParaBorder* FindBorder() const { return Border.get(); }
+  bool HasBorder() const;
+  TRVRTFMarkerProperties* GetMarkerProps();
+  const TRVRTFMarkerProperties* FindMarkerProps() const { return MarkerProps.get(); }
+  bool HasMarker() const { return MarkerProps != nullptr; }
+  void FreeMarkerProps() { MarkerProps.reset(); }
+  TRVRTFTabList* GetTabs();
+  const TRVRTFTabList* FindTabs() const { return Tabs.get(); }
+  bool HasTabs() const { return Tabs && Tabs->Count() > 0; }
+  // Run before anything is delivered: blends the shading into the background colour
+  // and drops the unfinished tab and the list tabs.
+  void Finalize();
+
+  int32_t LeftIndentTw = 0, RightIndentTw = 0, FirstIndentTw = 0;  // \li \ri \fi
+  int32_t SpaceBeforeTw = 0, SpaceAfterTw = 0;                     // \sb \sa
+  TRVRTFAlignment ParaAlignment = rtf_al_Left;                     // \ql \qr \qc \qj
+  TRVRTFSide ActiveSide = rtf_side_Left;                           // \brdrl ...
+  int32_t LineSpacingValue = 240;                                  // \sl
+  uint8_t LineSpacingIsMultiple = 1;                               // \slmult
+  TColor BackgroundColor = clNone;                                 // \cbpat
+  int32_t TableDepth = 1;                                          // \itap
+  bool InTable = false;                                            // \intbl, \itap
+  int32_t ShadingAmount = 0;                                       // \shading, 1/100 %
+  TColor PatternColor = 0;                                         // \cfpat
+  int32_t ListOverrideIndex = -1;                                  // \ls
+  int32_t ListLevelNo = 0;                                         // \ilvl
+  bool KeepLinesTogether = false, KeepWithNext = false;            // \keep \keepn
+  bool KeepTableOpen = false;                                      // \absnoovrlp
+  bool TabsFinalized = false;                                      // set by Finalize
+
+ private:
+  std::unique_ptr<TRVRTFParaBorder> Border;
+  TRVRTFOwned<TRVRTFMarkerProperties> MarkerProps;  // from a \pn group
+  std::unique_ptr<TRVRTFTabList> Tabs;
+};
+
+// ---- Section and document properties ------------------------------------------------------------
+
+// Reset by \sectd; saved and restored with groups except the header/footer offsets.
+class TRVRTFSectionProperties {
+ public:
+  TRVRTFSectionProperties() = default;
+  TRVRTFSectionProperties(const TRVRTFSectionProperties&) = delete;
+  TRVRTFSectionProperties& operator=(const TRVRTFSectionProperties&) = delete;
+  ~TRVRTFSectionProperties();
+
+  void Reset();
+  void Assign(const TRVRTFSectionProperties& Source);
+  // Creates the eleven \pnseclvl defaults (reset) when they do not exist yet.
+  void InitListDefaults();
+  bool HasListDefaults() const { return !PNDefaults.empty(); }
+
+  int32_t Columns = 1;                                    // \cols
+  TRVRTFSectionBreakType BreakKind = rtf_sbk_Page;        // \sbk...
+  int32_t PageNumberLeftTw = 720, PageNumberTopTw = 720;  // \pgnx \pgny
+  TRVRTFPageNumberFormat NumberFormat = rtf_pg_Decimal;   // \pgn...
+  int32_t HeaderOffsetTw = 720, FooterOffsetTw = 720;     // \headery \footery; no group
+  // Paragraph numbering defaults of levels 1 to 11 (\pnseclvl); empty when none.
+  std::vector<TRVRTFOwned<TRVRTFMarkerProperties>> PNDefaults;
+};
+
+// Reset only with the whole state.
+struct TRVRTFDocProperties {
+  void Reset() { *this = TRVRTFDocProperties(); }
+  void Assign(const TRVRTFDocProperties& Source) { *this = Source; }
+
+  int32_t PaperWidthTw = 12240, PaperHeightTw = 15480;
+  int32_t LeftMarginTw = 1800, TopMarginTw = 1440;
+  int32_t RightMarginTw = 1800, BottomMarginTw = 1440;
+  int32_t FirstPageNumber = 1;
+  bool FacingPages = false;
+  bool Landscape = false;
+};
+
+// ---- The state of one group level
+// ------------------------------------------------------------------
+
+class TRVRTFReaderState {
+ public:
+  TRVRTFReaderState();
+  ~TRVRTFReaderState();
+  TRVRTFReaderState(const TRVRTFReaderState&) = delete;
+  TRVRTFReaderState& operator=(const TRVRTFReaderState&) = delete;
+
+  // Every field to its reset value; frees the row properties and the field picture.
+  void Reset();
+  // Copies the fields that follow groups (see the field comments).
+  void Assign(const TRVRTFReaderState& Source);
+
+  // Row properties, created on first use (RVRTFTables.cpp).
+  TRVRTFRowProperties* GetRowProps();
+  const TRVRTFRowProperties* FindRowProps() const { return RowProps.get(); }
+  // The side that the border words address (RVRTFTables.cpp): the row border's current
+  // side, the last cell's, or the paragraph border's.
+  TRVRTFBorderSide* GetCurrentBorderSide();
+
+  void ChangeFontStyle(TFontStyle Style, int32_t Value) {
+    CharProperties.FontStyles.Set(Style, Value != 0);
+  }
+  void ChangeFontStyleEx(TRVRTFFontStyleEx Style, int32_t Value) {
+    CharProperties.FontStylesEx.Set(Style, Value != 0);
+  }
+
+  // Follow groups:
+  int32_t DefaultLanguage = 0;  // \deflang
+  TRVRTFCharProperties CharProperties;
+  TRVRTFParaProperties ParaProperties;
+  TRVRTFSectionProperties SectionProperties;
+  TRVRTFDocProperties DocProperties;
+  TRVRTFOwned<TRVRTFRowProperties> RowProps;  // reset by \trowd; none until first use
+  TRVRTFCurrentBorderType CurrentBorderType = rtf_bt_Para;
+  TRTFrds Destination = rdsNorm;
+  TRTFris InputState = risNorm;
+  TRVRTFHeaderFooterType HeaderFooterType = rtf_hf_MainText;
+
+  // Belong to the current state object; a closing group does not restore them:
+  TRVRawByteString FieldInstruction;  // cleared by \fldinst and at the field's end
+  bool FieldPictureInserted = false;
+  TRVGraphicRef PendingFieldPicture;
+  int32_t DefaultFontNumber = 0;  // \deff
+  int32_t DefaultFontIndex = -1;  // cached by the first \plain
+};
+
+// ---- Font table
+// -----------------------------------------------------------------------------------
+
+struct TRVRTFFont {
+  int32_t FontNumber = 0;
+  TRVRawByteString FaceName;
+  TRVRTFFontFamily FontFamily = rtf_ff_Default;
+  uint8_t CharsetCode = 1;  // the default character set
+};
+
+class TRVRTFFontList {
+ public:
+  TRVRTFFont* Add(int32_t FontNumber);
+  TRVRTFFont* Get(int Index) { return &Items[static_cast<size_t>(Index)]; }
+  const TRVRTFFont* Get(int Index) const { return &Items[static_cast<size_t>(Index)]; }
+  TRVRTFFont* Last() { return Items.empty() ? nullptr : &Items.back(); }
+  int Count() const { return static_cast<int>(Items.size()); }
+  void Clear() { Items.clear(); }
+  // Index of the first font numbered FontNumber, else of DefFontNumber, else 0.
+  int GetFontIndex(int32_t FontNumber, int32_t DefFontNumber) const;
+  // Strips the character-set suffix (" Cyr", " CE", ...) from the names.
+  void RemoveChasetFromNames();
+
+  std::vector<TRVRTFFont> Items;
+};
+
+// ---- Colour table
+// -----------------------------------------------------------------------------------
+
+class TRVRTFColorList {
+ public:
+  // Appends the automatic colour (the window-text system colour).
+  void Add() { Items.push_back(clWindowText); }
+  void SetLastRed(int32_t Value);
+  void SetLastGreen(int32_t Value);
+  void SetLastBlue(int32_t Value);
+  // A last entry that is still automatic becomes 0.
+  void ResetLast();
+  // Drops the entry opened by the last ";".
+  void Finalize() {
+    if (!Items.empty()) Items.pop_back();
+  }
+  int Count() const { return static_cast<int>(Items.size()); }
+  TColor Get(int Index) const { return Items[static_cast<size_t>(Index)]; }
+  bool InRange(int32_t Index) const { return Index >= 0 && Index < Count(); }
+  void Clear() { Items.clear(); }
+
+  std::vector<TColor> Items;
+};
+
+// ---- Style sheet
+// ------------------------------------------------------------------------------------
+
+class TRVRTFStyleSheetEntry {
+ public:
+  // Copies the state's paragraph and character properties.
+  void Assign(const TRVRTFReaderState& State);
+
+  TRVRTFParaProperties ParaProperties;
+  TRVRTFCharProperties CharProperties;
+  bool IsAdditive = false;
+  bool IsHiddenStyle = false;
+  int32_t StyleNumber = 0;
+  TRVRTFStyleSheetType StyleKind = rtf_sst_Par;
+  TRVRTFStyleSheetEntry* BasedOnEntry = nullptr;
+  TRVRTFStyleSheetEntry* NextEntry = this;
+  TRVRawByteString StyleName;
+};
+
+class TRVRTFStyleSheet {
+ public:
+  TRVRTFStyleSheetEntry* AddPara(int32_t Number);
+  TRVRTFStyleSheetEntry* Get(int Index) { return Items[static_cast<size_t>(Index)].get(); }
+  TRVRTFStyleSheetEntry* Last() { return Items.empty() ? nullptr : Items.back().get(); }
+  // The first entry with that number, or none.
+  TRVRTFStyleSheetEntry* GetEntry(int32_t Number);
+  int Count() const { return static_cast<int>(Items.size()); }
+  void Clear() { Items.clear(); }
+
+  std::vector<std::unique_ptr<TRVRTFStyleSheetEntry>> Items;
+};
+
+// ---- Pictures and objects being read ------------------------------------------------------------
+
+class TRVRTFPicture {
+ public:
+  TRVRTFPictureType Kind = rtf_pict_EMF;
+  int32_t MetafileMode = 1;
+  int32_t SourceWidth = 0, SourceHeight = 0;  // \picw \pich
+  int32_t GoalWidthTw = 0, GoalHeightTw = 0;  // \picwgoal \pichgoal
+  int32_t ScaleX = 100, ScaleY = 100;         // \picscalex \picscaley
+  int32_t BitmapWidthBytes = 0, BitmapBitsPerPixel = 1, BitmapPlanes = 1;
+  bool HasBitmapMetafile = false;  // \picbmp
+  bool InShapePicture = false;     // directly inside \shppict
+  TMemoryStream Data;
+  int32_t DisplayWidth = 0, DisplayHeight = 0;
+};
+
+class TRVRTFObject {
+ public:
+  TRVRTFObjectType Kind = rtf_obj_Emb;
+  TMemoryStream Data;
+  int32_t WidthTw = 0, HeightTw = 0;  // \objw \objh
+};
