@@ -13,6 +13,11 @@
 class TRVStyle;
 class TCustomRVInfos;
 
+// Lower-casing of the system code page (1252): ASCII letters and the Latin-1 letters
+// 0xC0..0xDE except 0xD7; used for font names, which compare without regard to case.
+std::string RV_AnsiLowerCase(const std::string& S);
+bool RV_AnsiSameText(const std::string& A, const std::string& B);
+
 enum TRVBiDiMode : uint8_t { rvbdUnspecified, rvbdLeftToRight, rvbdRightToLeft };
 
 // Common fields of all styles. A style knows the collection that owns it and its
