@@ -1,3 +1,6 @@
+// rtf2html: base64 of the packed RTF on standard input, the HTML body on standard output.
+#include "Unit1.h"
+
 int main() {
-  return 0;
+  return RunConverterStdio();
 }

@@ -1,0 +1,123 @@
+#include "Zlibcompressor.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "Compressionparams.h"
+#include "platform/Limits.h"
+
+namespace {
+
+[[noreturn]] void RaiseDecompression(int code) {
+  throw EZDecompressionError(zError(code));
+}
+
+// Ends the inflate stream on every way out of ZDecompressStr.
+class TInflateStream {
+ public:
+  TInflateStream() {
+    int rc = inflateInit2(&z_, 15);  // zlib header, 15-bit window
+    if (rc < 0) RaiseDecompression(rc);
+    open_ = true;
+  }
+  ~TInflateStream() {
+    if (open_) inflateEnd(&z_);
+  }
+  int End() {
+    open_ = false;
+    return inflateEnd(&z_);
+  }
+  z_stream& Z() { return z_; }
+
+ private:
+  z_stream z_{};
+  bool open_ = false;
+};
+
+}  // namespace
+
+bool isCompressedUt(const TRVRawByteString& s) {
+  const std::string& marker = gCompressionParams.Marker;
+  if (s.size() < marker.size()) return false;
+  return s.compare(0, marker.size(), marker) == 0;
+}
+
+TRVRawByteString DecompressStringUt(const TRVRawByteString& s) {
+  if (!isCompressedUt(s)) return s;
+  return ZDecompressStr(s.substr(gCompressionParams.Marker.size()));
+}
+
+TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel level) {
+  return gCompressionParams.Marker + ZCompressStr(s, level);
+}
+
+TRVRawByteString ZDecompressStr(const TRVRawByteString& s) {
+  // The output grows in steps of the input length rounded up to 256 bytes; the steps
+  // widen with the output so a highly compressed payload is not copied over and over.
+  size_t step = std::max<size_t>((s.size() + 255) / 256 * 256, 256);
+  TRVRawByteString out(step, '\0');
+  TInflateStream stream;
+  z_stream& z = stream.Z();
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
+  z.avail_in = static_cast<uInt>(s.size());
+  size_t total = 0;
+  for (;;) {
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + total);
+    z.avail_out = static_cast<uInt>(out.size() - total);
+    uInt inBefore = z.avail_in;
+    uInt outBefore = z.avail_out;
+    int rc = inflate(&z, Z_NO_FLUSH);
+    total = out.size() - z.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc < 0) RaiseDecompression(rc);
+    // A header asking for a preset dictionary cannot go on: the filter has none.
+    if (rc == Z_NEED_DICT) RaiseDecompression(Z_NEED_DICT);
+    // A call that neither consumed input nor produced output never will.
+    if (z.avail_in == inBefore && z.avail_out == outBefore) RaiseDecompression(Z_BUF_ERROR);
+    if (z.avail_out == 0) {
+      if (out.size() >= kMaxInflatedBytes) {
+        throw EZDecompressionError("inflated data too large");
+      }
+      size_t grow = std::max(step, out.size());
+      out.resize(std::min(out.size() + grow, kMaxInflatedBytes));
+    }
+  }
+  int rc = stream.End();
+  if (rc < 0) RaiseDecompression(rc);
+  out.resize(total);
+  return out;
+}
+
+TRVRawByteString ZCompressStr(const TRVRawByteString& s, TZCompressionLevel level) {
+  int zlevel = Z_DEFAULT_COMPRESSION;
+  switch (level) {
+    case zcNone:
+      zlevel = Z_NO_COMPRESSION;
+      break;
+    case zcFastest:
+      zlevel = Z_BEST_SPEED;
+      break;
+    case zcDefault:
+      zlevel = Z_DEFAULT_COMPRESSION;
+      break;
+    case zcMax:
+      zlevel = Z_BEST_COMPRESSION;
+      break;
+  }
+  z_stream z{};
+  int rc = deflateInit(&z, zlevel);
+  if (rc < 0) throw EZCompressionError(zError(rc));
+  TRVRawByteString out(deflateBound(&z, static_cast<uLong>(s.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
+  z.avail_in = static_cast<uInt>(s.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  rc = deflate(&z, Z_FINISH);
+  size_t produced = out.size() - z.avail_out;
+  int endRc = deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw EZCompressionError(zError(rc < 0 ? rc : Z_BUF_ERROR));
+  if (endRc < 0) throw EZCompressionError(zError(endRc));
+  out.resize(produced);
+  return out;
+}

@@ -1,0 +1,33 @@
+// Packing and unpacking of the envelope: the marker followed by one zlib stream.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/Platform.h"
+
+enum TZCompressionLevel { zcNone, zcFastest, zcDefault, zcMax };
+
+// Raised by ZDecompressStr with zlib's message for the failing code.
+class EZDecompressionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// Raised by ZCompressStr with zlib's message for the failing code.
+class EZCompressionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// True when s begins with the marker of gCompressionParams (byte for byte).
+bool isCompressedUt(const TRVRawByteString& s);
+// s unchanged when it lacks the marker; otherwise the rest after the marker, inflated.
+TRVRawByteString DecompressStringUt(const TRVRawByteString& s);
+// The marker followed by the zlib stream of s.
+TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel level);
+
+// The whole of s inflated as one zlib stream (RFC 1950); bytes after the end of the
+// stream are ignored. Raises EZDecompressionError on any failure.
+TRVRawByteString ZDecompressStr(const TRVRawByteString& s);
+// s deflated as one zlib stream at the given level.
+TRVRawByteString ZCompressStr(const TRVRawByteString& s, TZCompressionLevel level);

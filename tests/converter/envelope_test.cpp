@@ -1,0 +1,189 @@
+// The input envelope: lenient base64, the marker, inflation and its failures.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <string>
+
+#include "converter/Compressionparams.h"
+#include "converter/DecodeBase64.h"
+#include "converter/EncodeBase64.h"
+#include "converter/Zlibcompressor.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Base64Case {
+  const char* name;
+  std::string input;
+  bool ok;
+  std::string expected;
+};
+
+class Base64Test : public testing::TestWithParam<Base64Case> {};
+
+TEST_P(Base64Test, Decodes) {
+  const Base64Case& c = GetParam();
+  size_t length = 12345;
+  auto buffer = DecodeBase64(c.input.data(), c.input.size(), length);
+  if (!c.ok) {
+    EXPECT_EQ(buffer, nullptr);
+    return;
+  }
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.get()), length), c.expected);
+  EXPECT_EQ(buffer[length], 0) << "decoded bytes end with a zero byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Envelope, Base64Test,
+    testing::Values(Base64Case{"Marker", "WklQDQo=", true, "ZIP\r\n"},
+                    Base64Case{"MarkerWithoutPad", "WklQDQo", true, "ZIP\r\n"},
+                    Base64Case{"Empty", "", true, ""},
+                    Base64Case{"NoiseSkipped", " W\tk\r\nl Q*D\x01Q\xFFo = ", true, "ZIP\r\n"},
+                    Base64Case{"AllDigitValues", "+/09azAZ", true, "\xFB\xFD\x3D\x6B\x30\x19"s},
+                    Base64Case{"PadAfterLoneDigitFails", "QUJDR=", false, ""},
+                    Base64Case{"LoneDigitWithoutPadDropped", "QUJDR", true, "ABC"},
+                    Base64Case{"DigitsAfterPadIgnored", "QQ==QUJD", true, "A"},
+                    Base64Case{"PadAfterTwoDigits", "QUI=QUJD", true, "AB"},
+                    Base64Case{"PadAtStart", "=QUJD", true, ""},
+                    Base64Case{"ZeroByteEndsInput", "QUJD\0QUJD"s, true, "ABC"},
+                    Base64Case{"ZeroBytesDecoded", "AAAA", true, "\0\0\0"s},
+                    Base64Case{"OnlyNoise", "!!!\r\n", true, ""}),
+    [](const testing::TestParamInfo<Base64Case>& info) { return std::string(info.param.name); });
+
+TEST(Base64, LengthBoundsTheInput) {
+  const char text[] = "QUJDQUJD";
+  size_t length = 0;
+  auto buffer = DecodeBase64(text, 4, length);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.get()), length), "ABC");
+}
+
+TEST(Base64, EncoderRoundTripsEveryByte) {
+  EXPECT_EQ(EncodeBase64("ZIP\r\n"), "WklQDQo=");
+  EXPECT_EQ(EncodeBase64("A"), "QQ==");
+  EXPECT_EQ(EncodeBase64("ABCDEF", 4), "QUJD\nREVG\n");
+  std::string all;
+  for (int round = 0; round < 3; ++round) {
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    size_t length = 0;
+    std::string text = EncodeBase64(all, 76);
+    auto buffer = DecodeBase64(text.data(), text.size(), length);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.get()), length), all);
+    all.push_back('x');  // the three remainders
+  }
+}
+
+TEST(Marker, ComparedByteForByte) {
+  EXPECT_EQ(gCompressionParams.Marker, "ZIP\r\n");
+  EXPECT_TRUE(isCompressedUt("ZIP\r\n"));
+  EXPECT_TRUE(isCompressedUt("ZIP\r\nrest"));
+  EXPECT_FALSE(isCompressedUt(""));
+  EXPECT_FALSE(isCompressedUt("ZIP\r"));
+  EXPECT_FALSE(isCompressedUt("zip\r\nrest"));
+  EXPECT_FALSE(isCompressedUt("ZIP\nrest"));
+  EXPECT_FALSE(isCompressedUt(" ZIP\r\n"));
+}
+
+TEST(Marker, ReplacedByCompressionParams) {
+  TCompressionParams saved = gCompressionParams;
+  SetCompressionParams(TCompressionParams{"PK", 1, 2, 3});
+  EXPECT_TRUE(isCompressedUt("PKx"));
+  EXPECT_FALSE(isCompressedUt("ZIP\r\nx"));
+  EXPECT_EQ(CompressStringUt("hello", zcDefault).substr(0, 2), "PK");
+  EXPECT_EQ(DecompressStringUt(CompressStringUt("hello", zcDefault)), "hello");
+  SetCompressionParams(saved);
+  EXPECT_EQ(gCompressionParams.Marker, "ZIP\r\n");
+}
+
+// A zlib stream made with zlib itself, independent of the code under test.
+std::string Deflate(const std::string& data, const std::string& dictionary = "") {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_DEFAULT_COMPRESSION), Z_OK);
+  if (!dictionary.empty()) {
+    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                         static_cast<uInt>(dictionary.size()));
+  }
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(Inflate, ProducesExactBytes) {
+  std::string big;
+  for (int k = 0; k < 200000; ++k) big += static_cast<char>("{\\rtf1 ab\0}"[k % 11]);
+  for (const std::string& text : {""s, "{\\rtf1 x}"s, "a\0b\0"s, big}) {
+    EXPECT_EQ(ZDecompressStr(Deflate(text)), text);
+    EXPECT_EQ(DecompressStringUt("ZIP\r\n" + Deflate(text)), text);
+  }
+}
+
+TEST(Inflate, HighRatioPayloadInflates) {
+  // 16 MB of one byte packs into a few kilobytes: the output must grow fast enough.
+  std::string big(16 * 1024 * 1024, 'x');
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ZDecompressStr(Deflate(big)).size(), big.size());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(Inflate, TrailingBytesIgnored) {
+  EXPECT_EQ(ZDecompressStr(Deflate("text") + "garbage after the stream"), "text");
+}
+
+TEST(Inflate, WithoutMarkerPassesThrough) {
+  std::string notPacked = "{\\rtf1 plain}";
+  EXPECT_EQ(DecompressStringUt(notPacked), notPacked);
+}
+
+TEST(Inflate, DamagedStreamsRaise) {
+  std::string good = Deflate("Some text that is long enough to have a body of deflate data.");
+  std::string badCheck = good;
+  badCheck.back() ^= 0x55;
+  std::string badHeader = good;
+  badHeader[0] = 0x79;  // not a deflate method
+  struct Case {
+    const char* name;
+    std::string payload;
+  };
+  for (const Case& c :
+       {Case{"empty", ""}, Case{"truncated", good.substr(0, good.size() / 2)},
+        Case{"header only", good.substr(0, 2)}, Case{"no trailer", good.substr(0, good.size() - 4)},
+        Case{"wrong check value", badCheck}, Case{"bad header", badHeader},
+        Case{"not zlib", "{\\rtf1 hello}"},
+        Case{"raw gzip", "\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03"s},
+        Case{"preset dictionary", Deflate("hello hello", "hello")}}) {
+    EXPECT_THROW(ZDecompressStr(c.payload), EZDecompressionError) << c.name;
+    EXPECT_THROW(DecompressStringUt("ZIP\r\n" + c.payload), EZDecompressionError) << c.name;
+  }
+}
+
+TEST(Inflate, MessageIsZlibs) {
+  try {
+    ZDecompressStr(Deflate("abc", "dict"));
+    FAIL() << "no exception";
+  } catch (const EZDecompressionError& e) {
+    EXPECT_STREQ(e.what(), zError(Z_NEED_DICT));
+  }
+}
+
+TEST(Deflate, EveryLevelRoundTrips) {
+  std::string text = "{\\rtf1\\ansi {\\b bold} text}\r\n" + std::string(5000, 'z');
+  for (TZCompressionLevel level : {zcNone, zcFastest, zcDefault, zcMax}) {
+    std::string packed = CompressStringUt(text, level);
+    EXPECT_EQ(packed.substr(0, 5), "ZIP\r\n");
+    EXPECT_EQ(DecompressStringUt(packed), text) << level;
+  }
+  EXPECT_GT(ZCompressStr(text, zcNone).size(), text.size());
+  EXPECT_LT(ZCompressStr(text, zcMax).size(), text.size() / 10);
+}
+
+}  // namespace

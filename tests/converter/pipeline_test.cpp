@@ -1,0 +1,166 @@
+// The whole filter: exit codes and output, in process and through the real executables.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "converter/DecodeBase64.h"
+#include "converter/EncodeBase64.h"
+#include "converter/Unit1.h"
+#include "converter/Zlibcompressor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+// A zlib stream whose header asks for a preset dictionary.
+std::string DeflateWithDictionary(const std::string& data, const std::string& dictionary) {
+  z_stream z{};
+  deflateInit(&z, Z_DEFAULT_COMPRESSION);
+  deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                       static_cast<uInt>(dictionary.size()));
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program of the build with stdin from a file, in a scratch directory (pictures
+// are written to the current directory), under a time limit.
+class BinaryRunner : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("rtf2html_" + std::to_string(getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult Run(const std::string& program, const std::string& args, const std::string& input) {
+    WriteFile(dir_ / "in", input);
+    std::string cmd = "cd '" + dir_.string() + "' && timeout 60 '" +
+                      std::string(RTF2HTML_BINARY_DIR) + "/" + program + "' " + args +
+                      " <in >out 2>err";
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(dir_ / "out");
+    r.err = ReadFile(dir_ / "err");
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+struct ExitCase {
+  const char* name;
+  std::string input;
+  int exitCode;
+};
+
+// Inputs whose whole result is an exit code with nothing printed.
+const ExitCase kQuietCases[] = {
+    {"EmptyInput", "", 254},
+    {"TextWithoutMarker", EncodeBase64("{\\rtf1 no marker}"), 254},
+    {"MarkerLowerCase", EncodeBase64("zip\r\n" + ZCompressStr("{\\rtf1 x}", zcDefault)), 254},
+    // The marker, a zero byte and a lone digit: with a pad the decoder fails and the
+    // envelope is empty; without, the marker arrives and inflation fails.
+    {"PadAfterLoneDigit", "WklQDQoAB=", 254},
+    {"LoneDigitWithoutPad", "WklQDQoAB", 0},
+    {"MarkerThenNothing", "WklQDQo=", 0},
+    {"MarkerThenNotZlib", EncodeBase64("ZIP\r\n{\\rtf1 not packed}"), 0},
+    {"MarkerThenCutStream",
+     EncodeBase64(CompressStringUt("{\\rtf1 hello}", zcDefault).substr(0, 9)), 0},
+    {"PresetDictionary", EncodeBase64("ZIP\r\n" + DeflateWithDictionary("{\\rtf1 hi}", "{\\rtf1")),
+     0},
+    // Text-mode input ends at the first 0x1A: nothing after it is read.
+    {"CtrlZEndsInput", "\x1A" + EncodeBase64(CompressStringUt("{\\rtf1 x}", zcDefault)), 254},
+};
+
+TEST(Pipeline, QuietExitsInProcess) {
+  for (const ExitCase& c : kQuietCases) {
+    std::string out = "stale";
+    EXPECT_EQ(RunConverter(c.input, out), c.exitCode) << c.name;
+    EXPECT_EQ(out, "") << c.name;
+  }
+}
+
+TEST_F(BinaryRunner, QuietExitsThroughExecutable) {
+  for (const ExitCase& c : kQuietCases) {
+    RunResult r = Run("rtf2html", "", c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+  }
+}
+
+TEST_F(BinaryRunner, PackOutputRoundTrips) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9 \\b bold\\b0\\par\r\n}";
+  rtf += std::string("\0\x1A\r\n\xFF"s) + std::string(3000, 'q');
+  WriteFile(dir_ / "doc.rtf", rtf);
+  for (const char* args : {"doc.rtf", "", "-"}) {
+    RunResult r = Run("rtf2html-pack", args, rtf);
+    ASSERT_EQ(r.exitCode, 0) << args << r.err;
+    EXPECT_EQ(r.err, "");
+    // Lines of at most 76 characters.
+    std::istringstream lines(r.out);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(lines, line)) {
+      EXPECT_LE(line.size(), 76u);
+      ++count;
+    }
+    EXPECT_GT(count, 1u);
+    size_t length = 0;
+    auto decoded = DecodeBase64(r.out.data(), r.out.size(), length);
+    ASSERT_NE(decoded, nullptr);
+    std::string envelope(reinterpret_cast<char*>(decoded.get()), length);
+    EXPECT_EQ(envelope.substr(0, 5), "ZIP\r\n");
+    EXPECT_EQ(DecompressStringUt(envelope), rtf) << args;
+  }
+}
+
+TEST_F(BinaryRunner, PackReportsUnreadableFiles) {
+  fs::create_directories(dir_ / "adir");
+  for (const char* args : {"missing.rtf", "adir", "a b"}) {
+    RunResult r = Run("rtf2html-pack", args, "");
+    EXPECT_NE(r.exitCode, 0) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_NE(r.err.find("rtf2html-pack"), std::string::npos) << args;
+  }
+}
+
+}  // namespace
