@@ -53,6 +53,10 @@ TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel 
 }
 
 TRVRawByteString ZDecompressStr(const TRVRawByteString& s) {
+  return ZDecompressStr(s, kMaxInflatedBytes);
+}
+
+TRVRawByteString ZDecompressStr(const TRVRawByteString& s, size_t maxSize) {
   // The output grows in steps of the input length rounded up to 256 bytes; the steps
   // widen with the output so a highly compressed payload is not copied over and over.
   size_t step = std::max<size_t>((s.size() + 255) / 256 * 256, 256);
@@ -76,15 +80,16 @@ TRVRawByteString ZDecompressStr(const TRVRawByteString& s) {
     // A call that neither consumed input nor produced output never will.
     if (z.avail_in == inBefore && z.avail_out == outBefore) RaiseDecompression(Z_BUF_ERROR);
     if (z.avail_out == 0) {
-      if (out.size() >= kMaxInflatedBytes) {
-        throw EZDecompressionError("inflated data too large");
-      }
+      // The output is full: one more byte beyond the ceiling tells a stream that ends
+      // exactly at it from one that goes on.
+      if (out.size() > maxSize) throw EZDecompressionError("inflated data too large");
       size_t grow = std::max(step, out.size());
-      out.resize(std::min(out.size() + grow, kMaxInflatedBytes));
+      out.resize(std::min(out.size() + grow, maxSize + 1));
     }
   }
   int rc = stream.End();
   if (rc < 0) RaiseDecompression(rc);
+  if (total > maxSize) throw EZDecompressionError("inflated data too large");
   out.resize(total);
   return out;
 }

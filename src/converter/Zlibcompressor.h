@@ -29,5 +29,8 @@ TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel 
 // The whole of s inflated as one zlib stream (RFC 1950); bytes after the end of the
 // stream are ignored. Raises EZDecompressionError on any failure.
 TRVRawByteString ZDecompressStr(const TRVRawByteString& s);
+// The same with a ceiling on the inflated size (the plain form uses kMaxInflatedBytes):
+// a stream that would inflate to more raises.
+TRVRawByteString ZDecompressStr(const TRVRawByteString& s, size_t maxSize);
 // s deflated as one zlib stream at the given level.
 TRVRawByteString ZCompressStr(const TRVRawByteString& s, TZCompressionLevel level);

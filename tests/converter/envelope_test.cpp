@@ -135,6 +135,17 @@ TEST(Inflate, HighRatioPayloadInflates) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+TEST(Inflate, CeilingOnInflatedSize) {
+  // A few bytes of zlib data can claim any size; the ceiling stops them.
+  std::string packed = Deflate(std::string(100000, 'x'));
+  EXPECT_LT(packed.size(), 1000u);
+  EXPECT_EQ(ZDecompressStr(packed, 100000).size(), 100000u);
+  EXPECT_THROW(ZDecompressStr(packed, 99999), EZDecompressionError);
+  EXPECT_THROW(ZDecompressStr(packed, 10), EZDecompressionError);
+  EXPECT_EQ(ZDecompressStr(Deflate("tiny"), 4), "tiny");
+  EXPECT_THROW(ZDecompressStr(Deflate("tiny"), 3), EZDecompressionError);
+}
+
 TEST(Inflate, TrailingBytesIgnored) {
   EXPECT_EQ(ZDecompressStr(Deflate("text") + "garbage after the stream"), "text");
 }
