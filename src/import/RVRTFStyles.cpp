@@ -1,0 +1,472 @@
+// Text and paragraph style resolution: the reader's current character and paragraph
+// properties are matched against the style sheet, and a style is appended when none
+// agrees (rvrsAddIfNeeded).
+#include <algorithm>
+#include <cstdlib>
+
+#include "import/RVRTFProps.h"
+#include "model/RVError.h"
+#include "platform/Platform.h"
+
+namespace {
+
+int Round(double V) {
+  return static_cast<int>(RoundHalfEven(V));
+}
+
+// VShift sign class: 0 for zero, 1 for a lowered, 2 for a raised style; the same
+// numbering as TRVRTFSScriptType.
+int VShiftClass(int VShift) {
+  return VShift == 0 ? 0 : (VShift < 0 ? 1 : 2);
+}
+
+TRVTabAlign MapTabAlign(TRVRTFTabAlign A) {
+  switch (A) {
+    case rtf_tab_Right:
+    case rtf_tab_Decimal:
+      return rvtaRight;
+    case rtf_tab_Center:
+      return rvtaCenter;
+    default:
+      return rvtaLeft;
+  }
+}
+
+std::string MapTabLeader(TRVRTFTabLeader L) {
+  switch (L) {
+    case rtf_tl_Dot:
+      return ".";
+    case rtf_tl_MiddleDot:
+      return "\xB7";  // middle dot of the system code page
+    case rtf_tl_Hyphen:
+      return "-";
+    case rtf_tl_Underline:
+      return "_";
+    case rtf_tl_EqualSign:
+      return "=";
+    default:
+      return "";
+  }
+}
+
+// Width a border of this description takes on one side.
+int TotalBorderWidth(TRVBorderStyle Style, int W, int I) {
+  switch (Style) {
+    case rvbSingle:
+      return W;
+    case rvbDouble:
+      return 2 * W + I;
+    case rvbTriple:
+      return 3 * W + 2 * I;
+    case rvbThickInside:
+    case rvbThickOutside:
+      return 3 * W + I;
+    default:
+      return 0;
+  }
+}
+
+TRVRTFBorderType SideType(const TRVRTFParaBorder* Border, TRVRTFSide Side) {
+  const TRVRTFBorderSide* S = Border ? Border->FindSide(Side) : nullptr;
+  return S ? S->LineType : rtf_brdr_None;
+}
+
+}  // namespace
+
+// ---- Text styles -------------------------------------------------------------------------------
+
+int TRVRTFReaderProperties::GetEmptyStyleNo() const {
+  return TextStyleMode == rvrsUseSpecified ? FTextStyleNo : 0;
+}
+
+int TRVRTFReaderProperties::ReturnStyleNo(bool Unicode) {
+  switch (TextStyleMode) {
+    case rvrsUseSpecified:
+      return FTextStyleNo;
+    case rvrsUseClosest: {
+      // The closest-match search is not built; an equal style, else style 0.
+      const int N = FindStyleNo(Unicode, IsHypertext_());
+      return N >= 0 ? N : 0;
+    }
+    case rvrsAddIfNeeded:
+    default: {
+      const bool Jump = IsHypertext_();
+      const int N = FindStyleNo(Unicode, Jump);
+      return N >= 0 ? N : AddStyle(Unicode, Jump);
+    }
+  }
+}
+
+namespace {
+
+// What the text style search compares, derived once per call from the reader state.
+struct TCharKey {
+  std::string Name;  // lower case
+  uint8_t Charset;
+  int Size;
+  int Spacing;
+};
+
+const TRVRTFFont& CurrentFont(const TRVRTFReader& Reader) {
+  const int Index = Reader.RTFState.CharProperties.FontTableIndex;
+  // A second, shorter font table can leave the index outside: the load fails.
+  if (Index < 0 || Index >= Reader.FontList.Count()) throw ERichDocError("Font index out of range");
+  return *Reader.FontList.Get(Index);
+}
+
+bool IsSymbolOverride(const std::string& Name) {
+  return Name == "Symbol" || Name == "Wingdings";
+}
+
+}  // namespace
+
+int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
+  // Without a font table every run goes into text style 0.
+  if (Reader->FontList.Count() == 0) return 0;
+  const TRVRTFCharProperties& CP = Reader->RTFState.CharProperties;
+  const TRVRTFFont& Font = CurrentFont(*Reader);
+  // An all-caps run never matches: rule "StyleEx is empty" excludes every style that
+  // could carry the flag.
+  if (CP.FontStylesEx.Has(rtf_fs_AllCaps)) return -1;
+
+  const std::string Name =
+      RV_AnsiLowerCase(CP.FontNameOverride.empty() ? Font.FaceName : CP.FontNameOverride);
+  const uint8_t Charset = IsSymbolOverride(CP.FontNameOverride) ? SYMBOL_CHARSET : Font.CharsetCode;
+  const int Size = CP.ScriptPosition == rtf_ss_Normal ? CP.PointSize : Round(CP.PointSize / 2.0);
+  const int Spacing = Round(CP.LetterSpacingTw * TwipsToPixels);
+
+  const TFontInfos& Styles = CurStyle->TextStyles;
+  for (int i = 0; i < Styles.Count(); i++) {
+    const TFontInfo& S = Styles.Items(i);
+    if (S.Size != Size || S.Color != CP.TextColor || S.BackColor != CP.BackgroundColor ||
+        !(S.Style == CP.FontStyles) || S.CharScale != CP.HorizontalScale ||
+        S.CharSpacing != Spacing || VShiftClass(S.VShift) != static_cast<int>(CP.ScriptPosition) ||
+        S.Unicode != Unicode || !S.StyleEx.Empty())
+      continue;
+    if (S.Charset != Charset && S.Charset != DEFAULT_CHARSET) continue;
+    if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
+    if (RV_AnsiLowerCase(S.FontName) != Name) continue;
+    return i;
+  }
+  return -1;
+}
+
+int TRVRTFReaderProperties::AddStyle(bool Unicode, bool Jump) {
+  const TRVRTFCharProperties& CP = Reader->RTFState.CharProperties;
+  const TRVRTFFont& Font = CurrentFont(*Reader);
+  TFontInfo& S = CurStyle->TextStyles.Add();
+  S.Standard = false;
+  S.Jump = Jump;
+  S.Unicode = Unicode;
+  S.Style = CP.FontStyles;
+  S.Size = CP.ScriptPosition == rtf_ss_Normal ? CP.PointSize : Round(CP.PointSize / 2.0);
+  S.Color = CP.TextColor;
+  S.BackColor = CP.BackgroundColor;
+  S.FontName = CP.FontNameOverride.empty() ? Font.FaceName : CP.FontNameOverride;
+  S.Charset = IsSymbolOverride(CP.FontNameOverride) ? SYMBOL_CHARSET : Font.CharsetCode;
+  S.CharScale = CP.HorizontalScale;
+  S.CharSpacing = Round(CP.LetterSpacingTw * TwipsToPixels);
+  switch (CP.ScriptPosition) {
+    case rtf_ss_Subscript:
+      S.VShift = -25;
+      break;
+    case rtf_ss_Superscript:
+      S.VShift = 45;
+      break;
+    default:
+      S.VShift = 0;
+      break;
+  }
+  if (CP.FontStylesEx.Has(rtf_fs_AllCaps)) S.StyleEx.Include(rvfsAllCaps);
+  return CurStyle->TextStyles.Count() - 1;
+}
+
+// ---- Paragraph styles ---------------------------------------------------------------------------
+
+int TRVRTFReaderProperties::ReturnParaNo_() {
+  switch (ParaStyleMode) {
+    case rvrsUseSpecified:
+      return FParaStyleNo;
+    case rvrsUseClosest: {
+      // The closest-match search is not built; an equal style, else style 0.
+      TParaBorderDesc Border;
+      CurrentBorder(Border);
+      const int N = FindParaNo(Border);
+      return N >= 0 ? N : 0;
+    }
+    case rvrsAddIfNeeded:
+    default: {
+      TParaBorderDesc Border;
+      CurrentBorder(Border);
+      const int N = FindParaNo(Border);
+      return N >= 0 ? N : AddPara(Border);
+    }
+  }
+}
+
+void TRVRTFReaderProperties::CurrentBorder(TParaBorderDesc& Border) {
+  Border = TParaBorderDesc();
+  const TRVRTFParaProperties& PP = Reader->RTFState.ParaProperties;
+  if (!PP.HasBorder()) return;
+  const TRVRTFParaBorder* B = PP.FindBorder();
+
+  auto Gap = [&](TRVRTFSide Side) {
+    const TRVRTFBorderSide* S = B->FindSide(Side);
+    return S ? Round(S->GapTw * TwipsToPixels) : 0;
+  };
+  Border.HasOffsets = true;
+  Border.Offsets.Left = Gap(rtf_side_Left);
+  Border.Offsets.Top = Gap(rtf_side_Top);
+  Border.Offsets.Right = Gap(rtf_side_Right);
+  Border.Offsets.Bottom = Gap(rtf_side_Bottom);
+
+  TRVRTFSide Main = rtf_side_Right;
+  if (SideType(B, rtf_side_Top) != rtf_brdr_None)
+    Main = rtf_side_Top;
+  else if (SideType(B, rtf_side_Left) != rtf_brdr_None)
+    Main = rtf_side_Left;
+  else if (SideType(B, rtf_side_Bottom) != rtf_brdr_None)
+    Main = rtf_side_Bottom;
+  const TRVRTFBorderSide* S = B->FindSide(Main);
+  // HasBorder guarantees that some side exists with a line.
+  Border.Color = S ? S->SideColor : clNone;
+  const double W = (S ? S->LineWidthTw : 0) * TwipsToPixels;
+  const bool FarSide = Main == rtf_side_Right || Main == rtf_side_Bottom;
+  const TRVBorderStyle A = FarSide ? rvbThickInside : rvbThickOutside;
+  const TRVBorderStyle Bs = FarSide ? rvbThickOutside : rvbThickInside;
+
+  int Wd = 0, I = 0;
+  TRVBorderStyle Style = rvbSingle;
+  switch (S ? S->LineType : rtf_brdr_None) {
+    case rtf_brdr_None:
+      Style = rvbNone;
+      break;
+    case rtf_brdr_DoubleThickness:
+      Wd = Round(2 * W);
+      break;
+    case rtf_brdr_Hairline:
+      Wd = 1;
+      break;
+    case rtf_brdr_Double:
+    case rtf_brdr_DoubleWavy:
+      Style = rvbDouble;
+      Wd = Round(W);
+      I = 2 * Wd - 1;
+      break;
+    case rtf_brdr_Triple:
+      Style = rvbTriple;
+      Wd = Round(W);
+      I = 2 * Wd - 1;
+      break;
+    case rtf_brdr_ThickThinSmall:
+      Style = A;
+      Wd = Round(W / 2);
+      I = Wd + (Wd + 1) / 2;
+      break;
+    case rtf_brdr_ThickThinMed:
+      Style = A;
+      Wd = Round(W / 2);
+      I = 2 * Wd + (Wd + 1) / 2;
+      break;
+    case rtf_brdr_ThickThinLarge:
+      Style = A;
+      Wd = 1;
+      I = Round(W) + 1;
+      break;
+    case rtf_brdr_ThinThickSmall:
+      Style = Bs;
+      Wd = Round(3 * W / 8) + 1;
+      I = Wd + (Wd + 1) / 2;
+      break;
+    case rtf_brdr_ThinThickMed:
+      Style = Bs;
+      Wd = Round(W / 2);
+      I = 2 * Wd + (Wd + 1) / 2;
+      break;
+    case rtf_brdr_ThinThickLarge:
+      Style = Bs;
+      Wd = 1;
+      I = Round(W) + 1;
+      break;
+    case rtf_brdr_ThinThickThinSmall:
+      Style = rvbTriple;
+      Wd = Round(W / 3);
+      I = 2 * Wd - 1;
+      break;
+    case rtf_brdr_ThinThickThinMed:
+      Style = rvbTriple;
+      Wd = Round(W / 2);
+      I = 3 * Wd - 1;
+      break;
+    case rtf_brdr_ThinThickThinLarge:
+      Style = rvbTriple;
+      Wd = 1;
+      I = Round(W);
+      break;
+    default:  // single, shadow, dotted, dashed, wavy, striped, embossed, engraved, inset, outset
+      Wd = Round(W);
+      break;
+  }
+  Border.Style = Style;
+  Border.Width = Wd;
+  Border.InternalWidth = I;
+}
+
+namespace {
+
+struct TParaMetrics {
+  int Left, Right, First, Before, After;
+};
+
+// Indents and spacing in pixels, kept clear of the border.
+TParaMetrics ComputeMetrics(const TRVRTFParaProperties& PP, double K,
+                            const TRVRTFReaderProperties::TParaBorderDesc& B) {
+  TParaMetrics M{Round(PP.LeftIndentTw * K), Round(PP.RightIndentTw * K),
+                 Round(PP.FirstIndentTw * K), Round(PP.SpaceBeforeTw * K),
+                 Round(PP.SpaceAfterTw * K)};
+  if (B.HasOffsets) {
+    const int T = TotalBorderWidth(B.Style, B.Width, B.InternalWidth) - 1;
+    M.Left = std::max(M.Left, B.Offsets.Left + T);
+    M.Before = std::max(M.Before, B.Offsets.Top + T);
+    M.Right = std::max(M.Right, B.Offsets.Right + T);
+    M.After = std::max(M.After, B.Offsets.Bottom + T);
+  }
+  return M;
+}
+
+}  // namespace
+
+int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
+  const TRVRTFParaProperties& PP = Reader->RTFState.ParaProperties;
+  const TParaMetrics M = ComputeMetrics(PP, TwipsToPixels, Border);
+  const int64_t L = std::llabs(static_cast<int64_t>(PP.LineSpacingValue)) * 100 / 240;
+  const TRVRTFTabList* Tabs = PP.HasTabs() ? PP.FindTabs() : nullptr;
+  const int TabCount = Tabs ? Tabs->Count() : 0;
+  const TRVRTFParaBorder* B = PP.FindBorder();
+  const TRVAlignment Alignment = static_cast<TRVAlignment>(PP.ParaAlignment);
+
+  const TParaInfos& Styles = CurStyle->ParaStyles;
+  for (int i = 0; i < Styles.Count(); i++) {
+    const TParaInfo& S = Styles.Items(i);
+    if (S.Alignment != Alignment || S.LeftIndent != M.Left || S.RightIndent != M.Right ||
+        S.FirstIndent != M.First || S.SpaceBefore != M.Before || S.SpaceAfter != M.After ||
+        S.Background.Color != PP.BackgroundColor ||
+        S.Options.Has(rvpaoKeepLinesTogether) != PP.KeepLinesTogether ||
+        S.Options.Has(rvpaoKeepWithNext) != PP.KeepWithNext)
+      continue;
+    if (PP.LineSpacingIsMultiple) {
+      if (S.LineSpacingType == rvlsSpaceBetween) {
+        if (!(S.LineSpacing <= 1 && L <= 100)) continue;
+      } else if (!(S.LineSpacing == L || (L < 100 && S.LineSpacing < 100))) {
+        continue;
+      }
+    }
+    if (CurStyle->SpacesInTab <= 0) {
+      if (S.Tabs.Count() != TabCount) continue;
+      bool Same = true;
+      for (int k = 0; k < TabCount && Same; k++) {
+        const TRVRTFTab& T = Tabs->Get(k);
+        const TRVTabInfo& St = S.Tabs.GetItem(k);
+        Same = St.GetPosition() == Round(T.PositionTw * TwipsToPixels) &&
+               St.Align == MapTabAlign(T.TabAlign) && St.Leader == MapTabLeader(T.TabLeader);
+      }
+      if (!Same) continue;
+    }
+    if (!Border.HasOffsets) {
+      if (S.Border.Style != rvbNone) continue;
+    } else {
+      const TRVBorder& Sb = S.Border;
+      if (Sb.Style != Border.Style || Sb.Width != Border.Width ||
+          (Border.Style != rvbSingle && Sb.InternalWidth != Border.InternalWidth) ||
+          Sb.Color != Border.Color ||
+          Sb.VisibleBorders.Left != (SideType(B, rtf_side_Left) != rtf_brdr_None) ||
+          Sb.VisibleBorders.Top != (SideType(B, rtf_side_Top) != rtf_brdr_None) ||
+          Sb.VisibleBorders.Right != (SideType(B, rtf_side_Right) != rtf_brdr_None) ||
+          Sb.VisibleBorders.Bottom != (SideType(B, rtf_side_Bottom) != rtf_brdr_None) ||
+          !Sb.BorderOffsets.IsEqual(Border.Offsets))
+        continue;
+    }
+    return i;
+  }
+  return -1;
+}
+
+int TRVRTFReaderProperties::AddPara(const TParaBorderDesc& Border) {
+  const TRVRTFParaProperties& PP = Reader->RTFState.ParaProperties;
+  const TParaMetrics M = ComputeMetrics(PP, TwipsToPixels, Border);
+  TParaInfo& S = CurStyle->ParaStyles.Add();
+  S.Standard = false;
+  S.Alignment = static_cast<TRVAlignment>(PP.ParaAlignment);
+  S.FirstIndent = M.First;
+  S.LeftIndent = M.Left;
+  S.RightIndent = M.Right;
+  S.SpaceBefore = M.Before;
+  S.SpaceAfter = M.After;
+  if (PP.LineSpacingIsMultiple)
+    S.LineSpacing = static_cast<int>(static_cast<int64_t>(PP.LineSpacingValue) * 100 / 240);
+  S.Background.Color = PP.BackgroundColor;
+  if (PP.KeepLinesTogether) S.Options.Include(rvpaoKeepLinesTogether);
+  if (PP.KeepWithNext) S.Options.Include(rvpaoKeepWithNext);
+  if (PP.HasTabs()) {
+    const TRVRTFTabList* Tabs = PP.FindTabs();
+    for (int k = 0; k < Tabs->Count(); k++) {
+      const TRVRTFTab& T = Tabs->Get(k);
+      TRVTabInfo& St = S.Tabs.Add();
+      St.Leader = MapTabLeader(T.TabLeader);
+      St.Align = MapTabAlign(T.TabAlign);
+      St.SetPosition(Round(T.PositionTw * TwipsToPixels));
+    }
+  }
+  if (Border.HasOffsets) {
+    const TRVRTFParaBorder* B = PP.FindBorder();
+    S.Border.Style = Border.Style;
+    S.Border.Width = Border.Width;
+    S.Border.InternalWidth = Border.InternalWidth;
+    S.Border.Color = Border.Color;
+    S.Border.VisibleBorders.Left = SideType(B, rtf_side_Left) != rtf_brdr_None;
+    S.Border.VisibleBorders.Top = SideType(B, rtf_side_Top) != rtf_brdr_None;
+    S.Border.VisibleBorders.Right = SideType(B, rtf_side_Right) != rtf_brdr_None;
+    S.Border.VisibleBorders.Bottom = SideType(B, rtf_side_Bottom) != rtf_brdr_None;
+    S.Border.BorderOffsets = Border.Offsets;
+  }
+  return CurStyle->ParaStyles.Count() - 1;
+}
+
+int TRVRTFReaderProperties::GetEmptyParaNo(TRVAlignment Alignment) {
+  if (Alignment == rvaLeft && EmptyParaNo >= 0) return EmptyParaNo;
+  int Result = 0;
+  switch (ParaStyleMode) {
+    case rvrsUseSpecified:
+      Result = FParaStyleNo;
+      break;
+    case rvrsUseClosest:
+      Result = 0;
+      break;
+    case rvrsAddIfNeeded:
+    default: {
+      TParaInfos& Styles = CurStyle->ParaStyles;
+      const TParaInfo& Style0 = Styles.GetItem(0);
+      if (Style0.LeftIndent == 0 && Style0.RightIndent == 0 && Style0.FirstIndent == 0 &&
+          Style0.Alignment == Alignment) {
+        Result = 0;
+        break;
+      }
+      TParaInfo Pattern;
+      Pattern.Assign(Style0);
+      Pattern.LeftIndent = 0;
+      Pattern.RightIndent = 0;
+      Pattern.FirstIndent = 0;
+      Pattern.Alignment = Alignment;
+      Result = Styles.FindSuchStyle(0, Pattern, RVAllParaInfoProperties);
+      if (Result < 0) {
+        TParaInfo& Added = Styles.Add();
+        Added.Assign(Pattern);
+        Added.Standard = false;
+        Result = Styles.Count() - 1;
+      }
+      break;
+    }
+  }
+  if (Alignment == rvaLeft) EmptyParaNo = Result;
+  return Result;
+}
