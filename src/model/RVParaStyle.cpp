@@ -1,6 +1,7 @@
 #include "model/RVParaStyle.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 // ---- TRVRect ------------------------------------------------------------------------------
@@ -120,9 +121,11 @@ void TRVTabInfos::Delete(int Index) {
 // Moves the changed stop to its place among the others, which are in order. Stops
 // usually arrive in ascending order, so the stop mostly stays where it is.
 void TRVTabInfos::PositionChanged(TRVTabInfo* Item) {
-  auto it = std::find_if(FItems.begin(), FItems.end(),
-                         [Item](const std::unique_ptr<TRVTabInfo>& p) { return p.get() == Item; });
-  if (it == FItems.end()) return;
+  // A stop just added is the last one, so look from the end.
+  auto rit = std::find_if(FItems.rbegin(), FItems.rend(),
+                          [Item](const std::unique_ptr<TRVTabInfo>& p) { return p.get() == Item; });
+  if (rit == FItems.rend()) return;
+  auto it = std::next(rit).base();
   std::unique_ptr<TRVTabInfo> moved = std::move(*it);
   FItems.erase(it);
   auto pos = std::upper_bound(
