@@ -7,3 +7,8 @@
 // gigabytes; past this size the payload is treated as damaged instead of exhausting
 // memory. Real documents, pictures included, stay far below it.
 constexpr size_t kMaxInflatedBytes = size_t{512} * 1024 * 1024;
+
+// Letters of an RTF control word that the reader keeps. No word of the control-word
+// table is longer, so a longer word is unknown whatever follows; keeping only a prefix
+// stops a word of megabytes of letters from being held in memory.
+constexpr size_t kMaxControlWordLength = 32;

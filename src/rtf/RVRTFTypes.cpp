@@ -1,0 +1,339 @@
+// Property records of the reader: reset values, copy rules between group levels, and
+// the finishing step of paragraph properties; the font, colour and style tables.
+#include "rtf/RVRTFTypes.h"
+
+#include <cctype>
+
+namespace {
+
+// Shading: background (none = white) and pattern colour blended per component.
+TColor BlendShading(TColor background, TColor pattern, int32_t shading) {
+  if (background == clNone) background = clWhite;
+  uint32_t b = PlatformColorToRGB(background);
+  uint32_t p = PlatformColorToRGB(pattern);
+  int64_t keep = 10000 - static_cast<int64_t>(shading);
+  uint32_t result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    int64_t cb = (b >> shift) & 0xFF;
+    int64_t cp = (p >> shift) & 0xFF;
+    int64_t c = (cb * keep + cp * shading) / 10000;
+    result |= (static_cast<uint32_t>(c) & 0xFF) << shift;
+  }
+  return result;
+}
+
+}  // namespace
+
+// ---- Character properties ----
+
+void TRVRTFCharProperties::Reset(int32_t DefLanguage, int32_t DefFontIndex) {
+  IsHidden = false;
+  PointSize = 12;
+  TextColor = clWindowText;
+  BackgroundColor = clNone;
+  FontTableIndex = DefFontIndex;
+  FontStyles = TFontStyles();
+  FontStylesEx = TRVRTFFontStylesEx();
+  HorizontalScale = 100;
+  ScriptPosition = rtf_ss_Normal;
+  LetterSpacingTw = 0;
+  LanguageId = DefLanguage;
+  FontNameOverride.clear();
+}
+
+void TRVRTFCharProperties::Assign(const TRVRTFCharProperties& Source) {
+  IsHidden = Source.IsHidden;
+  PointSize = Source.PointSize;
+  TextColor = Source.TextColor;
+  BackgroundColor = Source.BackgroundColor;
+  FontTableIndex = Source.FontTableIndex;
+  FontStyles = Source.FontStyles;
+  FontStylesEx = Source.FontStylesEx;
+  HorizontalScale = Source.HorizontalScale;
+  ScriptPosition = Source.ScriptPosition;
+  LetterSpacingTw = Source.LetterSpacingTw;
+}
+
+// ---- Borders ----
+
+void TRVRTFBorderSide::Reset() {
+  LineType = rtf_brdr_None;
+  LineWidthTw = 0;
+  SideColor = clNone;
+  GapTw = 0;
+}
+
+TRVRTFBorderSide* TRVRTFParaBorder::GetSides(TRVRTFSide Side) {
+  auto& s = Sides[Side & 3];
+  if (!s) s = std::make_unique<TRVRTFBorderSide>();
+  return s.get();
+}
+
+void TRVRTFParaBorder::Reset() {
+  for (auto& s : Sides)
+    if (s) s->Reset();
+}
+
+void TRVRTFParaBorder::Assign(const TRVRTFParaBorder& Source) {
+  for (int i = 0; i < 4; i++) {
+    if (Source.Sides[i])
+      Sides[i] = std::make_unique<TRVRTFBorderSide>(*Source.Sides[i]);
+    else
+      Sides[i].reset();
+  }
+}
+
+bool TRVRTFParaBorder::HasLines() const {
+  for (const auto& s : Sides)
+    if (s && s->LineType != rtf_brdr_None) return true;
+  return false;
+}
+
+// ---- Paragraph properties ----
+
+TRVRTFParaProperties::TRVRTFParaProperties() = default;
+TRVRTFParaProperties::~TRVRTFParaProperties() = default;
+
+void TRVRTFParaProperties::Reset() {
+  LeftIndentTw = RightIndentTw = FirstIndentTw = 0;
+  SpaceBeforeTw = SpaceAfterTw = 0;
+  ParaAlignment = rtf_al_Left;
+  ActiveSide = rtf_side_Left;
+  LineSpacingValue = 240;
+  LineSpacingIsMultiple = 1;
+  BackgroundColor = clNone;
+  TableDepth = 1;
+  InTable = false;
+  ShadingAmount = 0;
+  PatternColor = 0;
+  ListOverrideIndex = -1;
+  ListLevelNo = 0;
+  KeepLinesTogether = KeepWithNext = false;
+  KeepTableOpen = false;
+  TabsFinalized = false;
+  Border.reset();
+  MarkerProps.reset();
+  Tabs.reset();
+}
+
+void TRVRTFParaProperties::Assign(const TRVRTFParaProperties& Source) {
+  if (this == &Source) return;
+  LeftIndentTw = Source.LeftIndentTw;
+  RightIndentTw = Source.RightIndentTw;
+  FirstIndentTw = Source.FirstIndentTw;
+  SpaceBeforeTw = Source.SpaceBeforeTw;
+  SpaceAfterTw = Source.SpaceAfterTw;
+  ParaAlignment = Source.ParaAlignment;
+  ActiveSide = Source.ActiveSide;
+  LineSpacingValue = Source.LineSpacingValue;
+  LineSpacingIsMultiple = Source.LineSpacingIsMultiple;
+  BackgroundColor = Source.BackgroundColor;
+  TableDepth = Source.TableDepth;
+  InTable = Source.InTable;
+  ShadingAmount = Source.ShadingAmount;
+  PatternColor = Source.PatternColor;
+  ListOverrideIndex = Source.ListOverrideIndex;
+  ListLevelNo = Source.ListLevelNo;
+  KeepLinesTogether = Source.KeepLinesTogether;
+  KeepWithNext = Source.KeepWithNext;
+  KeepTableOpen = Source.KeepTableOpen;
+  TabsFinalized = Source.TabsFinalized;
+  Border = Source.Border ? std::make_unique<TRVRTFParaBorder>(*Source.Border) : nullptr;
+  MarkerProps = RVRTFCopyRecord(Source.MarkerProps);
+  if (Source.Tabs) {
+    Tabs = std::make_unique<TRVRTFTabList>();
+    Tabs->Assign(*Source.Tabs);
+  } else {
+    Tabs.reset();
+  }
+}
+
+TRVRTFParaBorder* TRVRTFParaProperties::GetBorder() {
+  if (!Border) Border = std::make_unique<TRVRTFParaBorder>();
+  return Border.get();
+}
+
+bool TRVRTFParaProperties::HasBorder() const {
+  return Border && Border->HasLines();
+}
+
+TRVRTFMarkerProperties* TRVRTFParaProperties::GetMarkerProps() {
+  if (!MarkerProps) MarkerProps = RVRTFNewRecord<TRVRTFMarkerProperties>();
+  return MarkerProps.get();
+}
+
+TRVRTFTabList* TRVRTFParaProperties::GetTabs() {
+  if (!Tabs) Tabs = std::make_unique<TRVRTFTabList>();
+  return Tabs.get();
+}
+
+void TRVRTFParaProperties::Finalize() {
+  if (ShadingAmount != 0) {
+    BackgroundColor = BlendShading(BackgroundColor, PatternColor, ShadingAmount);
+    ShadingAmount = 0;
+  }
+  if (HasTabs() && !TabsFinalized) {
+    auto& items = Tabs->Items;
+    items.pop_back();  // the unfinished tab
+    std::erase_if(items, [](const TRVRTFTab& t) { return t.ListTab; });
+    TabsFinalized = true;
+  }
+}
+
+// ---- Section properties ----
+
+TRVRTFSectionProperties::~TRVRTFSectionProperties() = default;
+
+void TRVRTFSectionProperties::Reset() {
+  Columns = 1;
+  BreakKind = rtf_sbk_Page;
+  PageNumberLeftTw = PageNumberTopTw = 720;
+  NumberFormat = rtf_pg_Decimal;
+  HeaderOffsetTw = FooterOffsetTw = 720;
+  PNDefaults.clear();
+}
+
+void TRVRTFSectionProperties::Assign(const TRVRTFSectionProperties& Source) {
+  if (this == &Source) return;
+  Columns = Source.Columns;
+  BreakKind = Source.BreakKind;
+  PageNumberLeftTw = Source.PageNumberLeftTw;
+  PageNumberTopTw = Source.PageNumberTopTw;
+  NumberFormat = Source.NumberFormat;
+  PNDefaults.clear();
+  for (const auto& m : Source.PNDefaults) PNDefaults.push_back(RVRTFCopyRecord(m));
+}
+
+void TRVRTFSectionProperties::InitListDefaults() {
+  if (!PNDefaults.empty()) return;
+  for (int i = 0; i < 11; i++) PNDefaults.push_back(RVRTFNewRecord<TRVRTFMarkerProperties>());
+}
+
+// ---- Reader state ----
+
+TRVRTFReaderState::TRVRTFReaderState() = default;
+TRVRTFReaderState::~TRVRTFReaderState() = default;
+
+void TRVRTFReaderState::Reset() {
+  DefaultLanguage = 0;
+  CharProperties.Reset(0, 0);
+  ParaProperties.Reset();
+  SectionProperties.Reset();
+  DocProperties.Reset();
+  RowProps.reset();
+  CurrentBorderType = rtf_bt_Para;
+  Destination = rdsNorm;
+  InputState = risNorm;
+  FieldInstruction.clear();
+  FieldPictureInserted = false;
+  PendingFieldPicture.reset();
+  DefaultFontNumber = 0;
+  DefaultFontIndex = -1;
+  HeaderFooterType = rtf_hf_MainText;
+}
+
+void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
+  if (this == &Source) return;
+  DefaultLanguage = Source.DefaultLanguage;
+  CharProperties.Assign(Source.CharProperties);
+  ParaProperties.Assign(Source.ParaProperties);
+  SectionProperties.Assign(Source.SectionProperties);
+  DocProperties.Assign(Source.DocProperties);
+  RowProps = RVRTFCopyRecord(Source.RowProps);
+  CurrentBorderType = Source.CurrentBorderType;
+  Destination = Source.Destination;
+  InputState = Source.InputState;
+  HeaderFooterType = Source.HeaderFooterType;
+}
+
+// ---- Font table ----
+
+TRVRTFFont* TRVRTFFontList::Add(int32_t FontNumber) {
+  Items.emplace_back();
+  Items.back().FontNumber = FontNumber;
+  return &Items.back();
+}
+
+int TRVRTFFontList::GetFontIndex(int32_t FontNumber, int32_t DefFontNumber) const {
+  for (size_t i = 0; i < Items.size(); i++)
+    if (Items[i].FontNumber == FontNumber) return static_cast<int>(i);
+  if (DefFontNumber != FontNumber)
+    for (size_t i = 0; i < Items.size(); i++)
+      if (Items[i].FontNumber == DefFontNumber) return static_cast<int>(i);
+  return 0;
+}
+
+void TRVRTFFontList::RemoveChasetFromNames() {
+  for (auto& font : Items) {
+    const char* suffix = nullptr;
+    switch (font.CharsetCode) {
+      case 161:
+        suffix = "greek";
+        break;
+      case 162:
+        suffix = "tur";
+        break;
+      case 186:
+        suffix = "baltic";
+        break;
+      case 204:
+        suffix = "cyr";
+        break;
+      case 238:
+        suffix = "ce";
+        break;
+      default:
+        continue;
+    }
+    std::string tail = std::string(" ") + suffix;
+    std::string& name = font.FaceName;
+    if (name.size() < tail.size()) continue;  // must be longer than the suffix
+    std::string end = name.substr(name.size() - tail.size());
+    for (char& ch : end) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (end == tail) name.erase(name.size() - tail.size());
+  }
+}
+
+// ---- Colour table ----
+
+void TRVRTFColorList::ResetLast() {
+  if (!Items.empty() && Items.back() == clWindowText) Items.back() = 0;
+}
+
+void TRVRTFColorList::SetLastRed(int32_t Value) {
+  if (Items.empty()) return;
+  ResetLast();
+  Items.back() |= static_cast<uint32_t>(Value);
+}
+
+void TRVRTFColorList::SetLastGreen(int32_t Value) {
+  if (Items.empty()) return;
+  ResetLast();
+  Items.back() |= static_cast<uint32_t>(Value) << 8;
+}
+
+void TRVRTFColorList::SetLastBlue(int32_t Value) {
+  if (Items.empty()) return;
+  ResetLast();
+  Items.back() |= static_cast<uint32_t>(Value) << 16;
+}
+
+// ---- Style sheet ----
+
+void TRVRTFStyleSheetEntry::Assign(const TRVRTFReaderState& State) {
+  ParaProperties.Assign(State.ParaProperties);
+  CharProperties.Assign(State.CharProperties);
+}
+
+TRVRTFStyleSheetEntry* TRVRTFStyleSheet::AddPara(int32_t Number) {
+  Items.push_back(std::make_unique<TRVRTFStyleSheetEntry>());
+  Items.back()->StyleNumber = Number;
+  Items.back()->StyleKind = rtf_sst_Par;
+  return Items.back().get();
+}
+
+TRVRTFStyleSheetEntry* TRVRTFStyleSheet::GetEntry(int32_t Number) {
+  for (auto& e : Items)
+    if (e->StyleNumber == Number) return e.get();
+  return nullptr;
+}
