@@ -114,6 +114,8 @@ struct TRVBackground {
 // success; the document answers the assertion code when it has no import settings.
 constexpr int RVRTFImportOK = 0;
 constexpr int RVRTFImportAssertion = 6;
+// Answered when the import lets an exception escape.
+constexpr int RVRTFImportException = 9;
 
 // The items of a document: entry i is the string of item i and the item object,
 // which the list owns.
@@ -169,6 +171,8 @@ class TCustomRVData {
   virtual TRVOptions GetOptions();
   virtual TRVRTFReaderPropertiesIntf* GetRTFProperties();
   virtual TRVFlags GetFlags() const { return {}; }
+  // Background colour of the document; no colour in the base.
+  virtual TColor GetColor() { return clNone; }
   // A document that shares another's item list neither creates nor frees it.
   virtual bool ShareItems() const { return false; }
 
@@ -218,9 +222,9 @@ class TCustomRVData {
   void AddTab(int TextStyleNo, int ParaNo);
   void AddBreakExTag(uint8_t LineWidth, TRVBreakStyle Style, TColor Color, int32_t Tag);
   void AddBreak();
-  void AddPictureExTag(const TRVRawByteString& Name, std::unique_ptr<TGraphic> Image, int ParaNo,
+  void AddPictureExTag(const TRVRawByteString& Name, std::shared_ptr<TGraphic> Image, int ParaNo,
                        TRVVAlign VAlign, int32_t Tag);
-  void AddHotPictureTag(const TRVRawByteString& Name, std::unique_ptr<TGraphic> Image, int ParaNo,
+  void AddHotPictureTag(const TRVRawByteString& Name, std::shared_ptr<TGraphic> Image, int ParaNo,
                         TRVVAlign VAlign, int32_t Tag);
   void AddBulletExTag(const TRVRawByteString& Name, int ImageIndex, TCustomImageList* ImageList,
                       int ParaNo, int32_t Tag);

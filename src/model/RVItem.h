@@ -147,6 +147,20 @@ struct TCustomImageList {
   int Count = 0;
 };
 
+// ---- Graphic questions --------------------------------------------------------------
+// What picture items need to know about the graphic they hold (RVGraphicQueries.cpp,
+// over the platform's graphics). Each accepts none.
+bool RVGraphicIsMetafile(const TGraphic* Graphic);
+bool RVGraphicIsIcon(const TGraphic* Graphic);
+int RVGraphicWidth(const TGraphic* Graphic);
+int RVGraphicHeight(const TGraphic* Graphic);
+// A new graphic of the same class holding the same picture; none for none.
+std::shared_ptr<TGraphic> RVGraphicCopy(const std::shared_ptr<TGraphic>& Graphic);
+// rvepTransparent, rvepTransparentMode, rvepTransparentColor of a bitmap; false for
+// any other graphic.
+bool RVGraphicSetTransparency(TGraphic* Graphic, TRVExtraItemProperty Prop, int32_t Value);
+bool RVGraphicGetTransparency(const TGraphic* Graphic, TRVExtraItemProperty Prop, int32_t& Value);
+
 // ---- Checkpoints -------------------------------------------------------------------
 // A named anchor attached to an item; checkpoints of a document form a doubly linked
 // chain in document order.
@@ -321,12 +335,14 @@ class TRVGraphicItemInfo : public TRVRectItemInfo {
   // Without a picture (the item factory's constructor); StyleNo stays 0.
   explicit TRVGraphicItemInfo(TCustomRVData* RVData);
   // StyleNo ItemStylePicture.
-  TRVGraphicItemInfo(TCustomRVData* RVData, std::unique_ptr<TGraphic> Image, TRVVAlign VAlign);
+  TRVGraphicItemInfo(TCustomRVData* RVData, std::shared_ptr<TGraphic> Image, TRVVAlign VAlign);
   ~TRVGraphicItemInfo() override;
 
   std::unique_ptr<TRVAnimator> Animator;  // display only
-  std::unique_ptr<TGraphic> Image;
-  std::unique_ptr<TGraphic> ImageCopy;  // display only
+  // The picture. Held as the reader hands graphics over (a shared reference); once
+  // the item has it nothing else keeps it.
+  std::shared_ptr<TGraphic> Image;
+  std::shared_ptr<TGraphic> ImageCopy;  // display only
   int32_t ImageWidth = 0;               // 0 = natural size
   int32_t ImageHeight = 0;              // 0 = natural size
   int32_t Interval = 0;
@@ -356,7 +372,7 @@ class TRVHotGraphicItemInfo : public TRVGraphicItemInfo {
  public:
   using TRVGraphicItemInfo::TRVGraphicItemInfo;
   // StyleNo ItemStyleHotPicture.
-  TRVHotGraphicItemInfo(TCustomRVData* RVData, std::unique_ptr<TGraphic> Image, TRVVAlign VAlign);
+  TRVHotGraphicItemInfo(TCustomRVData* RVData, std::shared_ptr<TGraphic> Image, TRVVAlign VAlign);
   bool GetBoolValueEx(TRVItemBoolPropertyEx Prop, const TRVStyle* RVStyle) const override;
 };
 

@@ -20,6 +20,8 @@ class TRichDocRVData : public TCustomRVData {
   TRVOptions GetOptions() override;
   TRVRTFReaderPropertiesIntf* GetRTFProperties() override;
   TRVFlags GetFlags() const override;
+  // The host's page colour.
+  TColor GetColor() override;
   // Maps a picture link (-3) to a hot picture (-10) and an image-list link (-6) to
   // a hotspot (-4).
   void ReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,

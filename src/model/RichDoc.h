@@ -38,6 +38,10 @@ class TCustomRichDoc {
   int ImageSaveNo = 0;
   TColor CurrentFileColor = clNone;
 
+  // The page colour: Color when it is a colour, else the style sheet's Color, else
+  // the window colour.
+  TColor GetColor() const;
+
   TRichDocRVData* RVData() const { return RVData_.get(); }
   // The RTF import settings; none until the converter gives one.
   TRVRTFReaderPropertiesIntf* RTFReadProperties() const { return RTFReadProperties_.get(); }
