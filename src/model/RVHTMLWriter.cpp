@@ -1,0 +1,491 @@
+// The HTML page of a document: head, the body pass over the items, and the end.
+#include "model/RVHTMLWriter.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "html/RVHTMLColor.h"
+#include "html/RVHTMLStream.h"
+#include "html/RVHTMLText.h"
+#include "model/CRVData.h"
+#include "model/RVItem.h"
+#include "model/RVStyle.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr const char* kDefaultCheckpointPrefix = "RichDocCheckpoint";
+
+// 8-bit text of a code page as UTF-8 (for rvsoUTF8); unchanged when the page is unknown.
+std::string CodePageToUTF8(const std::string& S, int CodePage) {
+  std::u16string wide;
+  std::string utf8;
+  if (PlatformDecode(CodePage, S, wide) && PlatformEncode(65001, wide, utf8)) return utf8;
+  return S;
+}
+
+void AppendUTF8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Raw UTF-16LE text for a UTF-8 page: the ASCII part escaped exactly as the ASCII form
+// does it, every other character as UTF-8 (surrogate pairs joined, lone ones as U+FFFD).
+std::string UnicodeToUTF8HTML(const std::string& Raw, bool HTMLCode) {
+  std::string out;
+  std::string asciiRun;  // raw bytes of the pending run below 128 and U+00A0
+  auto flushAscii = [&] {
+    out += RVU_GetHTMLEncodedUnicode(asciiRun, HTMLCode);
+    asciiRun.clear();
+  };
+  const size_t n = Raw.size() / 2;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t c = static_cast<unsigned char>(Raw[2 * k]) |
+                       (static_cast<uint32_t>(static_cast<unsigned char>(Raw[2 * k + 1])) << 8);
+    if (c < 128 || c == 160) {
+      asciiRun.append(Raw, 2 * k, 2);
+      continue;
+    }
+    // The space rules look at neighbours only through the run itself; a non-ASCII
+    // character ends a run as it clears the previous-space flag.
+    if (!asciiRun.empty()) flushAscii();
+    uint32_t cp = c;
+    if (c >= 0xD800 && c <= 0xDBFF && k + 1 < n) {
+      const uint32_t d = static_cast<unsigned char>(Raw[2 * k + 2]) |
+                         (static_cast<uint32_t>(static_cast<unsigned char>(Raw[2 * k + 3])) << 8);
+      if (d >= 0xDC00 && d <= 0xDFFF) {
+        cp = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+        ++k;
+      } else {
+        cp = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUTF8(out, cp);
+  }
+  if (!asciiRun.empty()) flushAscii();
+  return out;
+}
+
+std::string TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8) {
+  TMemoryStream css;
+  Style->TextStyles[StyleNo].SaveCSSToStream(css, nullptr, false, UTF8);
+  return css.Data();
+}
+
+// One walk over the items of a document, writing its paragraphs, spans and items.
+class THTMLBodyPass {
+ public:
+  THTMLBodyPass(TCustomRVData* RVData, TRVStyle* Style, TMemoryStream& Stream,
+                const std::string& Path, const std::string& ImagesPrefix,
+                const std::string& CPPrefix, TRVSaveOptions Options, TColor Color,
+                TColor& CurrentFileColor, int& ImageSaveNo, TRVHTMLBullets* Bullets)
+      : D(RVData),
+        Root(RVData->GetAbsoluteRootData()),
+        St(Style),
+        S(Stream),
+        Path(Path),
+        ImagesPrefix(ImagesPrefix),
+        CPPrefix(CPPrefix.empty() ? kDefaultCheckpointPrefix : CPPrefix),
+        Options(Options),
+        Color(Color),
+        CurrentFileColor(CurrentFileColor),
+        ImageSaveNo(ImageSaveNo),
+        Bullets(Bullets) {
+    if (!Bullets) {
+      OwnBullets = std::make_unique<TRVHTMLBullets>();
+      this->Bullets = OwnBullets.get();
+    }
+    InlineCSS = Options.Has(rvsoInlineCSS);
+    UTF8 = Options.Has(rvsoUTF8);
+    DefaultStyleIsPlain = St->TextStyles.Count() > 0 && !St->TextStyles[0].Jump &&
+                          St->TextStyles[0].BackColor == clNone && !Options.Has(rvsoNoDefCSSStyle);
+  }
+
+  void Run() {
+    const int count = D->GetItemCount();
+    for (int i = 0; i < count; ++i) WriteItem(i, count);
+    // End of the pass: close what is still open.
+    if (OpenListMarker) {
+      RVWriteLn(S, "</li>");
+      WriteParaCode(count, false);
+      OpenListMarker = nullptr;
+    }
+    if (OpenParaNo != -1) {
+      RVWriteLn(S, OpenParaIsDiv ? "</div>" : "</p>");
+      WriteParaCode(count, false);
+      OpenParaNo = -1;
+      OpenParaIsDiv = false;
+    }
+    SaveHTMLCheckpoint(S, D->PendingCheckpoint.get(), CheckpointCounter, CPPrefix, false, Options);
+  }
+
+ private:
+  void WriteParaCode(int ItemNo, bool ParaStart) {
+    RVWrite(S, Root->GetParaHTMLCode(D, ItemNo, ParaStart, true));
+  }
+
+  // Lists are written by the list markers; a paragraph outside a list has none open.
+  void CloseOpenList() { OpenListMarker = nullptr; }
+
+  void StartLine(int i, TCustomRVItemInfo* Item) {
+    const bool br = Item->GetBR();
+    if ((OpenParaNo == -1 && !OpenListMarker) || br) RVWriteLn(S, "");
+    if (br) {
+      RVWrite(S, "<br" + RV_HTMLGetEndingSlash(Options) + ">");
+      return;
+    }
+    // Close the open list item or paragraph.
+    if (OpenListMarker) {
+      RVWriteLn(S, "</li>");
+      WriteParaCode(i, false);
+    } else if (OpenParaNo != -1) {
+      RVWriteLn(S, OpenParaIsDiv ? "</div>" : "</p>");
+      OpenParaIsDiv = false;
+      WriteParaCode(i, false);
+    }
+    const TColor paraColor = St->ParaStyles[Item->ParaNo].Background.Color;
+    CurrentFileColor = paraColor == clNone ? Color : paraColor;
+    if (Item->StyleNo == ItemStyleBreak) {
+      // A line writes its own element between paragraphs.
+      OpenParaNo = -1;
+      return;
+    }
+    CloseOpenList();
+    WriteParaCode(i, true);
+    const std::string attr = GetParaStyleAttribute(D, Item, false, Options);
+    const char* tag = "p";
+    if (Item->GetBoolValue(rvbpNoHTML_P)) {
+      tag = "div";
+      OpenParaIsDiv = true;
+    }
+    RVWrite(
+        S, attr.empty() ? std::string("<") + tag + ">" : std::string("<") + tag + " " + attr + ">");
+    OpenParaNo = Item->ParaNo;
+  }
+
+  // The item's own output, or what the host's item hook answers instead.
+  void WriteItemContent(int i, TCustomRVItemInfo* Item) {
+    TRVRawByteString hooked;
+    if (Root->SaveItemToFile(Path, D, i, rvsfHTML, false, hooked)) {
+      RVWrite(S, hooked);
+      return;
+    }
+    Item->SaveToHTML(S, D, i, D->GetItemText(i), Path, ImagesPrefix, ImageSaveNo, CurrentFileColor,
+                     Options, true, Bullets);
+  }
+
+  void WriteTextRun(int i, int Count, TCustomRVItemInfo* Item) {
+    const int s = GetRunStyleNo(D, i);
+    if (!ShouldSaveTextToHTML(D, s)) return;
+    std::string aTag;
+    if (Item->GetBoolValueEx(rvbpJump, St))
+      aTag = GetHTMLATag(D, i, GetTextStyleAttribute(D, s, Options), UTF8);
+    if (!aTag.empty()) {
+      RVWrite(S, aTag);
+    } else if (OpenSpanStyle != s) {
+      if (!InlineCSS && s == 0 && DefaultStyleIsPlain) {
+        OpenSpanStyle = -1;
+      } else {
+        OpenSpanStyle = s;
+        RVWrite(S, "<span " + GetTextStyleAttribute(D, s, Options) + ">");
+      }
+    }
+    std::string title;
+    if (aTag.empty()) {
+      std::string hint;
+      Item->GetExtraStrProperty(rvespHint, hint);
+      title = RV_GetHintStr(rvsfHTML, hint);
+      if (!title.empty()) RVWrite(S, "<span " + title + ">");
+    }
+    if (Item->StyleNo >= 0)
+      RVWrite(S, GetTextForHTML(D, Path, i, true, Options));
+    else
+      WriteItemContent(i, Item);
+    if (!title.empty()) RVWrite(S, "</span>");
+    if (!aTag.empty()) {
+      RVWrite(S, "</a>");
+    } else if (OpenSpanStyle != -1) {
+      // Neighbouring runs of one line in the same non-hyperlink style share the span.
+      const bool keep = i + 1 < Count && GetRunStyleNo(D, i + 1) == s && !St->TextStyles[s].Jump &&
+                        D->GetItem(i + 1)->GetSameAsPrev();
+      if (!keep) {
+        RVWrite(S, "</span>");
+        OpenSpanStyle = -1;
+      }
+    }
+  }
+
+  void WriteItem(int i, int Count) {
+    TCustomRVItemInfo* item = D->GetItem(i);
+    if (!item->GetSameAsPrev()) StartLine(i, item);
+    SaveHTMLCheckpoint(S, item->Checkpoint.get(), CheckpointCounter, CPPrefix, false, Options);
+    if (item->StyleNo >= 0 || item->GetAssociatedTextStyleNo() >= 0) {
+      WriteTextRun(i, Count, item);
+      return;
+    }
+    std::string aTag;
+    if (item->GetBoolValueEx(rvbpJump, St)) {
+      aTag = GetHTMLATag(D, i, "", UTF8);
+      RVWrite(S, aTag);
+    }
+    WriteItemContent(i, item);
+    if (!aTag.empty()) RVWrite(S, "</a>");
+  }
+
+  TCustomRVData* D;
+  TCustomRVData* Root;
+  TRVStyle* St;
+  TMemoryStream& S;
+  const std::string& Path;
+  const std::string& ImagesPrefix;
+  std::string CPPrefix;
+  TRVSaveOptions Options;
+  TColor Color;
+  TColor& CurrentFileColor;
+  int& ImageSaveNo;
+  TRVHTMLBullets* Bullets;
+  std::unique_ptr<TRVHTMLBullets> OwnBullets;
+  bool InlineCSS = false;
+  bool UTF8 = false;
+  bool DefaultStyleIsPlain = false;
+
+  int OpenParaNo = -1;
+  bool OpenParaIsDiv = false;
+  TCustomRVItemInfo* OpenListMarker = nullptr;
+  int OpenSpanStyle = -1;
+  int CheckpointCounter = 0;
+};
+
+// The class-based style sheet of a page saved without inline CSS.
+void WriteStyleClasses(TMemoryStream& S, TRVStyle* St, bool UTF8) {
+  for (int i = 0; i < St->TextStyles.Count(); ++i) {
+    RVWriteLn(S, ".rvts" + std::to_string(i));
+    RVWriteLn(S, "{");
+    St->TextStyles[i].SaveCSSToStream(S, nullptr, true, UTF8);
+    RVWriteLn(S, "}");
+  }
+  for (int i = 0; i < St->ParaStyles.Count(); ++i) {
+    RVWriteLn(S, ".rvps" + std::to_string(i));
+    RVWriteLn(S, "{");
+    St->ParaStyles[i].SaveCSSToStream(S, nullptr, true, false, false);
+    RVWriteLn(S, "}");
+  }
+}
+
+void WriteHead(TCustomRVData* D, TRVStyle* St, TMemoryStream& S, const std::string& Title,
+               const std::string& ExtraStyles, const std::string& ExternalCSS,
+               TRVSaveOptions Options, TColor Color, int LeftMargin, int TopMargin, int RightMargin,
+               int BottomMargin) {
+  TCustomRVData* root = D->GetAbsoluteRootData();
+  const std::string slash = RV_HTMLGetEndingSlash(Options);
+  const bool inlineCSS = Options.Has(rvsoInlineCSS);
+  if (Options.Has(rvsoXHTML)) {
+    RVWriteLn(S, "<?xml version=\"1.0\"?>");
+    RVWriteLn(S,
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+              "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">");
+    RVWrite(S, "<html xmlns=\"http://www.w3.org/1999/xhtml\">");
+  } else {
+    RVWriteLn(S, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+    RVWrite(S, "<html>");
+  }
+  RVWriteLn(S, "<head><title>" + Title + "</title>");
+  const std::string charset =
+      Options.Has(rvsoUTF8) ? std::string("utf-8") : RV_CharSet2HTMLLang(St->TextStyles[0].Charset);
+  if (!charset.empty())
+    RVWriteLn(S, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset +
+                     "\"" + slash + ">");
+  RVWrite(S, "<style type=\"text/css\">");
+  RVWriteLn(S, "<!--");
+  RVWriteLn(S, "body {");
+  RVWriteLn(S, "  margin: " + std::to_string(TopMargin) + "px " + std::to_string(RightMargin) +
+                   "px " + std::to_string(BottomMargin) + "px " + std::to_string(LeftMargin) +
+                   "px;");
+  const std::string colour = RV_GetHTMLRGBStr(Color, false);
+  if (!colour.empty()) RVWriteLn(S, "  background-color: " + colour + ";");
+  // Background pictures: hosts of this program never have one.
+  RVWriteLn(S, "}");
+  if (ExternalCSS.empty() && !inlineCSS) WriteStyleClasses(S, St, Options.Has(rvsoUTF8));
+  if (!ExtraStyles.empty()) RVWriteLn(S, ExtraStyles);
+  RVWrite(S, "-->");
+  RVWriteLn(S, "</style>");
+  if (!ExternalCSS.empty() && !inlineCSS)
+    RVWriteLn(
+        S, "<link type=\"text/css\" href=\"" + ExternalCSS + "\" rel=\"stylesheet\"" + slash + ">");
+  RVWrite(S, root->GetExtraHTMLCode(rv_thms_Head, true));
+  RVWriteLn(S, "</head>");
+  RVWrite(S, "<body");
+  const std::string bodyAttr = root->GetExtraHTMLCode(rv_thms_BodyAttribute, true);
+  if (!bodyAttr.empty()) RVWrite(S, " " + bodyAttr);
+  RVWriteLn(S, ">");
+  RVWrite(S, root->GetExtraHTMLCode(rv_thms_Body, true));
+}
+
+void WriteEnd(TCustomRVData* D, TMemoryStream& S) {
+  RVWriteLn(S, "");
+  RVWrite(S, D->GetAbsoluteRootData()->GetExtraHTMLCode(rv_thms_End, true));
+  RVWriteLn(S, "</body></html>");
+}
+
+}  // namespace
+
+bool ShouldSaveTextToHTML(TCustomRVData* RVData, int StyleNo) {
+  TRVStyle* st = RVData->GetRVStyle();
+  if (!st) return true;
+  const TRVTextOptions o = st->TextStyles[StyleNo].Options;
+  return !(o.Has(rvteoRTFCode) && !o.Has(rvteoHTMLCode));
+}
+
+TRVRawByteString GetTextForHTML(TCustomRVData* RVData, const std::string& Path, int ItemNo,
+                                bool CSSVersion, TRVSaveOptions Options) {
+  TCustomRVItemInfo* item = RVData->GetItem(ItemNo);
+  const TRVRawByteString& text = RVData->GetItemText(ItemNo);
+  TRVRawByteString hooked;
+  if (RVData->GetAbsoluteRootData()->SaveItemToFile(Path, RVData, ItemNo, rvsfHTML, false, hooked))
+    return hooked;
+  // An empty line is written as a line break.
+  if (text.empty() && !item->GetSameAsPrev() &&
+      (ItemNo + 1 >= RVData->GetItemCount() || !RVData->GetItem(ItemNo + 1)->GetSameAsPrev()))
+    return "<br" + RV_HTMLGetEndingSlash(Options) + ">";
+  TRVStyle* st = RVData->GetRVStyle();
+  if (!st) return RV_MakeHTMLStr(text, false);
+  const int s = RVData->GetActualStyle(item);
+  const TFontInfo& font = st->TextStyles[s];
+  const bool htmlCode = font.Options.Has(rvteoHTMLCode);
+  const bool symbol = CSSVersion && RV_AnsiSameText(font.FontName, "Symbol");
+  const bool utf8 = Options.Has(rvsoUTF8);
+  if (item->ItemOptions.Has(rvioUnicode)) {
+    if (symbol) return RV_MakeHTMLSymbolStrRaw(text);
+    if (utf8) return UnicodeToUTF8HTML(text, htmlCode);
+    return RVU_GetHTMLEncodedUnicode(text, htmlCode);
+  }
+  if (symbol) return RV_MakeHTMLSymbolStr(text);
+  TRVRawByteString out = RV_MakeHTMLStr(text, htmlCode);
+  if (utf8) out = CodePageToUTF8(out, RVData->GetStyleCodePage(s));
+  return out;
+}
+
+int GetRunStyleNo(TCustomRVData* RVData, int ItemNo) {
+  TCustomRVItemInfo* item = RVData->GetItem(ItemNo);
+  if (item->StyleNo >= 0) return RVData->GetActualStyle(item);
+  const int assoc = item->GetAssociatedTextStyleNo();
+  return assoc >= 0 ? assoc : item->StyleNo;
+}
+
+std::string GetTextStyleAttribute(TCustomRVData* RVData, int StyleNo, TRVSaveOptions Options) {
+  if (Options.Has(rvsoInlineCSS))
+    return "style=\"" + TextStyleCSS(RVData->GetRVStyle(), StyleNo, Options.Has(rvsoUTF8)) + "\"";
+  return "class=" + RV_HTMLGetStrAttrVal("rvts" + std::to_string(StyleNo), Options);
+}
+
+std::string GetPageBreakCSS(const TCustomRVItemInfo* Item) {
+  return Item->GetPageBreakBefore() ? "page-break-before: always;" : "";
+}
+
+std::string GetParaCSS(TCustomRVData* RVData, const TCustomRVItemInfo* Item, bool IgnoreLeftIndents,
+                       TRVSaveOptions Options) {
+  std::string css;
+  if (Options.Has(rvsoInlineCSS)) {
+    TMemoryStream m;
+    RVData->GetRVStyle()->ParaStyles[Item->ParaNo].SaveCSSToStream(m, nullptr, false, false,
+                                                                   IgnoreLeftIndents);
+    css = m.Data();
+  }
+  const std::string pageBreak = GetPageBreakCSS(Item);
+  if (!pageBreak.empty()) css += css.empty() ? pageBreak : " " + pageBreak;
+  return css;
+}
+
+std::string GetParaStyleAttribute(TCustomRVData* RVData, const TCustomRVItemInfo* Item,
+                                  bool IgnoreLeftIndents, TRVSaveOptions Options) {
+  if (Options.Has(rvsoInlineCSS))
+    return "style=\"" + GetParaCSS(RVData, Item, IgnoreLeftIndents, Options) + "\"";
+  std::string attr;
+  if (Item->ParaNo > 0 || Options.Has(rvsoNoDefCSSStyle))
+    attr = "class=" + RV_HTMLGetStrAttrVal("rvps" + std::to_string(Item->ParaNo), Options);
+  const std::string pageBreak = GetPageBreakCSS(Item);
+  if (!pageBreak.empty()) {
+    if (!attr.empty()) attr += " ";
+    attr += "style=\"" + pageBreak + "\"";
+  }
+  return attr;
+}
+
+std::string GetHTMLATag(TCustomRVData* RVData, int ItemNo, const std::string& CSS, bool UTF8) {
+  TCustomRVItemInfo* item = RVData->GetItem(ItemNo);
+  const int id = item->JumpIndex + RVData->FirstJumpNo;
+  // The top document answers: the hint as a title, the target from the host.
+  TCustomRVData* root = RVData->GetAbsoluteRootData();
+  std::string extras;
+  if (root->GetFlags().Has(rvflRoot)) {
+    std::string hint;
+    item->GetExtraStrProperty(rvespHint, hint);
+    extras = RV_GetHintStr(rvsfHTML, hint);
+  }
+  const std::string target = root->GetURL(id);
+  if (target.empty() && extras.empty()) return "";
+  std::string tag = "<a" + (CSS.empty() ? std::string() : " " + CSS) + " href=\"" + target + "\"" +
+                    (extras.empty() ? std::string() : " " + extras) + ">";
+  if (UTF8) {
+    TRVStyle* st = RVData->GetRVStyle();
+    tag = CodePageToUTF8(tag, st ? st->DefCodePage : 0);
+  }
+  return tag;
+}
+
+void SaveHTMLCheckpoint(TMemoryStream& Stream, const TRVCPInfo* Checkpoint, int& CheckpointCounter,
+                        const std::string& Prefix, bool FromNewLine, TRVSaveOptions Options) {
+  if (!Checkpoint) return;
+  if (FromNewLine) RVWriteLn(Stream, "");
+  if (Options.Has(rvsoUseCheckpointsNames) && !Checkpoint->Name.empty())
+    RVWriteLn(Stream, "<a name=\"" + Checkpoint->Name + "\"></a>");
+  else
+    RVWriteLn(Stream,
+              "<a name=" + (Prefix.empty() ? std::string(kDefaultCheckpointPrefix) : Prefix) +
+                  std::to_string(CheckpointCounter) + "></a>");
+  ++CheckpointCounter;
+}
+
+bool TCustomRVData::SaveHTMLToStreamEx(
+    TMemoryStream& Stream, const std::string& Path, const std::string& Title,
+    const std::string& ImagesPrefix, const std::string& ExtraStyles, const std::string& ExternalCSS,
+    const std::string& CPPrefix, TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor,
+    int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
+    const TRVBackground* /*Background*/, TRVHTMLBullets* Bullets) {
+  TRVStyle* st = GetRVStyle();
+  if (!st) return false;
+  CurrentFileColor = Color;
+  const bool firstOnly = Options.Has(rvsoFirstOnly);
+  const bool middleOnly = Options.Has(rvsoMiddleOnly);
+  const bool lastOnly = Options.Has(rvsoLastOnly);
+  try {
+    if (!middleOnly && !lastOnly)
+      WriteHead(this, st, Stream, Title, ExtraStyles, ExternalCSS, Options, Color, LeftMargin,
+                TopMargin, RightMargin, BottomMargin);
+    if (!firstOnly && !lastOnly)
+      THTMLBodyPass(this, st, Stream, Path, ImagesPrefix, CPPrefix, Options, Color,
+                    CurrentFileColor, ImageSaveNo, Bullets)
+          .Run();
+    if (!firstOnly && !middleOnly) WriteEnd(this, Stream);
+  } catch (const std::exception&) {
+    // The page stays as far as it was written.
+    return false;
+  }
+  return true;
+}
