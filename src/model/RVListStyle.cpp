@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <random>
 
+#include "model/RVItem.h"
+
 // ---- TRVMarkerFont ------------------------------------------------------------------------
 
 bool TRVMarkerFont::IsDefault() const {
@@ -29,6 +31,7 @@ void TRVListLevel::Assign(const TRVListLevel& Source) {
   FirstIndent = Source.FirstIndent;
   MarkerIndent = Source.MarkerIndent;
   MarkerAlignment = Source.MarkerAlignment;
+  SetPicture(Source.FPicture);
   SetFont(Source.FFont.get());
   Options = Source.Options;
 }
@@ -58,6 +61,16 @@ void TRVListLevel::SetFont(const TRVMarkerFont* Value) {
     FFont = std::make_unique<TRVMarkerFont>(*Value);
 }
 
+void TRVListLevel::SetPicture(const std::shared_ptr<TGraphic>& Graphic) {
+  if (!Graphic) {
+    FPicture.reset();
+    return;
+  }
+  if (Graphic == FPicture) return;
+  FPicture = RVGraphicCopy(Graphic);
+  RVGraphicSetTransparency(FPicture.get(), rvepTransparent, 1);
+}
+
 bool TRVListLevel::UsesFont() const {
   return ListType == rvlstBullet || ListType == rvlstUnicodeBullet || HasVariableWidth();
 }
@@ -80,8 +93,9 @@ bool TRVListLevel::IsSimpleEqual(const TRVListLevel& Value) const {
   // A level that never made its font shows the default font.
   bool plainA = !FFont || FFont->IsDefault();
   bool plainB = !Value.FFont || Value.FFont->IsDefault();
-  if (plainA && plainB) return true;
-  return FFont && Value.FFont && FFont->IsEqual(*Value.FFont);
+  if (!(plainA && plainB) && !(FFont && Value.FFont && FFont->IsEqual(*Value.FFont))) return false;
+  // Without access to a graphic's saved bytes only the same picture counts as equal.
+  return FPicture == Value.FPicture;
 }
 
 int TRVListLevel::GetIndex() const {

@@ -10,7 +10,9 @@
 #include "platform/RVTypes.h"
 
 // Images for image-list markers; only referred to, never created by the converter.
-class TCustomImageList;
+struct TCustomImageList;
+// A picture of the platform's graphics (bitmap, metafile, icon, JPEG).
+class TGraphic;
 
 enum TRVListType : uint8_t {
   rvlstBullet,     // a character from FormatString in the level's font
@@ -65,6 +67,12 @@ class TRVListLevel {
   // Whether the font object exists (reading it through GetFont creates it).
   bool HasFontObject() const { return FFont != nullptr; }
 
+  // The marker picture of rvlstPicture levels; none until one is set.
+  const std::shared_ptr<TGraphic>& GetPicture() const { return FPicture; }
+  // Keeps a transparent copy of Graphic; none frees the level's picture.
+  void SetPicture(const std::shared_ptr<TGraphic>& Graphic);
+  bool HasPicture() const { return FPicture != nullptr; }
+
   bool UsesFont() const;
   bool HasNumbering() const;
   bool HasVariableWidth() const;
@@ -88,6 +96,7 @@ class TRVListLevel {
  private:
   TRVListLevelCollection* FCollection;
   std::unique_ptr<TRVMarkerFont> FFont;
+  std::shared_ptr<TGraphic> FPicture;
 };
 
 // The levels of a list style; level i is nesting level i (0 the outermost).
