@@ -12,3 +12,12 @@ constexpr size_t kMaxInflatedBytes = size_t{512} * 1024 * 1024;
 // table is longer, so a longer word is unknown whatever follows; keeping only a prefix
 // stops a word of megabytes of letters from being held in memory.
 constexpr size_t kMaxControlWordLength = 32;
+
+// Table nesting depth the reader announces. \itap can claim any depth, and every level
+// is one table start event and, in the document, one table inside a cell; a deeper
+// paragraph is read as belonging to the innermost table at this depth.
+constexpr int kMaxTableNesting = 64;
+
+// Cells of one row definition. Each \cellx adds one, and the document's table grid
+// grows with the widest row; further \cellx words move the last cell's right edge.
+constexpr int kMaxRowCells = 1024;

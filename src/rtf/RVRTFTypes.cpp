@@ -239,7 +239,8 @@ void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
   ParaProperties.Assign(Source.ParaProperties);
   SectionProperties.Assign(Source.SectionProperties);
   DocProperties.Assign(Source.DocProperties);
-  RowProps = RVRTFCopyRecord(Source.RowProps);
+  // Row widths in percent and the header-row mark stay as the group left them.
+  RVRTFAssignRecord(RowProps, Source.RowProps);
   CurrentBorderType = Source.CurrentBorderType;
   Destination = Source.Destination;
   InputState = Source.InputState;

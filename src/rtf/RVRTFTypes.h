@@ -433,6 +433,7 @@ struct TRVRTFRecordOps;
   struct TRVRTFRecordOps<T> {       \
     static T* New();                \
     static T* Copy(const T& src);   \
+    static void Assign(T& dst, const T& src); \
     static void Free(T* p);         \
   }
 RVRTF_DECLARE_RECORD_OPS(TRVRTFRowProperties);
@@ -457,6 +458,17 @@ TRVRTFOwned<T> RVRTFNewRecord() {
 template <class T>
 TRVRTFOwned<T> RVRTFCopyRecord(const TRVRTFOwned<T>& src) {
   return src ? TRVRTFOwned<T>(TRVRTFRecordOps<T>::Copy(*src)) : TRVRTFOwned<T>();
+}
+// dst takes src's values through the record's own Assign (which may keep some of dst's
+// fields), created first when missing; freed when src is none.
+template <class T>
+void RVRTFAssignRecord(TRVRTFOwned<T>& dst, const TRVRTFOwned<T>& src) {
+  if (!src) {
+    dst.reset();
+    return;
+  }
+  if (!dst) dst = RVRTFNewRecord<T>();
+  TRVRTFRecordOps<T>::Assign(*dst, *src);
 }
 
 // A decoded picture; the platform's graphics unit defines it.

@@ -1,0 +1,474 @@
+// Table structure in the reader: row and cell definitions, the table words of the
+// general property handler, and the table events that follow the text (CheckTable).
+#include "rtf/RVRTFTables.h"
+
+#include <algorithm>
+
+#include "platform/Limits.h"
+#include "rtf/RVRTF.h"
+
+namespace {
+
+// Shading blend of a cell: background (none = white) and pattern colour mixed per
+// component by the shading in hundredths of a percent.
+TColor BlendCellShading(TColor background, TColor pattern, int32_t shading) {
+  if (background == clNone) background = clWhite;
+  uint32_t b = PlatformColorToRGB(background);
+  uint32_t p = PlatformColorToRGB(pattern);
+  int64_t keep = 10000 - static_cast<int64_t>(shading);
+  uint32_t result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    int64_t cb = (b >> shift) & 0xFF;
+    int64_t cp = (p >> shift) & 0xFF;
+    int64_t c = (cb * keep + cp * shading) / 10000;
+    result |= (static_cast<uint32_t>(c) & 0xFF) << shift;
+  }
+  return result;
+}
+
+TRVRTFSide SideOf(int32_t Value) {
+  return static_cast<TRVRTFSide>(Value & 3);
+}
+
+}  // namespace
+
+// ---- Cells ----------------------------------------------------------------------------------
+
+void TRVRTFCellProperties::Reset() {
+  MergeAcross = rtf_cm_None;
+  MergeDown = rtf_cm_None;
+  PreferredWidth = 0;
+  BackgroundColor = clNone;
+  VerticalAlign = rtf_val_Top;
+  Border.Reset();
+  ActiveSide = rtf_side_Left;
+  RightEdgeTw = 0;
+  PatternColor = 0;
+  ShadingAmount = 0;
+  PreferredHeight = 0;
+}
+
+void TRVRTFCellProperties::Assign(const TRVRTFCellProperties& Source) {
+  if (this == &Source) return;
+  MergeAcross = Source.MergeAcross;
+  MergeDown = Source.MergeDown;
+  PreferredWidth = Source.PreferredWidth;
+  BackgroundColor = Source.BackgroundColor;
+  VerticalAlign = Source.VerticalAlign;
+  Border.Assign(Source.Border);
+  ActiveSide = Source.ActiveSide;
+  RightEdgeTw = Source.RightEdgeTw;
+  PatternColor = Source.PatternColor;
+  ShadingAmount = Source.ShadingAmount;
+  PreferredHeight = Source.PreferredHeight;
+}
+
+void TRVRTFCellProperties::Finalize() {
+  if (ShadingAmount > 0) {
+    BackgroundColor = BlendCellShading(BackgroundColor, PatternColor, ShadingAmount);
+    ShadingAmount = 0;
+  }
+}
+
+// ---- Cell list ------------------------------------------------------------------------------
+
+TRVRTFCellPropsList::TRVRTFCellPropsList() : Items(std::make_shared<TCells>()) {}
+
+void TRVRTFCellPropsList::DetachItems() {
+  if (Items.use_count() > 1) Items = std::make_shared<TCells>(*Items);
+}
+
+TRVRTFCellProperties* TRVRTFCellPropsList::GetForChange(int Index) {
+  DetachItems();
+  auto& cell = (*Items)[static_cast<size_t>(Index)];
+  // A shared cell is copied whole, its stored percent flag included: whether that flag
+  // counts is decided by FirstPercentFlag, which the copy does not change.
+  if (cell.use_count() > 1) cell = std::make_shared<TRVRTFCellProperties>(*cell);
+  return cell.get();
+}
+
+TRVRTFCellProperties* TRVRTFCellPropsList::AddNew() {
+  DetachItems();
+  Items->push_back(std::make_shared<TRVRTFCellProperties>());
+  return Items->back().get();
+}
+
+void TRVRTFCellPropsList::AssignItems(const TRVRTFCellPropsList& Source) {
+  if (this == &Source) return;
+  Items = Source.Items;
+  FirstPercentFlag = Count();
+}
+
+void TRVRTFCellPropsList::DeleteLast() {
+  if (Items->empty()) return;
+  DetachItems();
+  Items->pop_back();
+  FirstPercentFlag = std::min(FirstPercentFlag, Count());
+}
+
+void TRVRTFCellPropsList::Clear() {
+  if (Items.use_count() > 1)
+    Items = std::make_shared<TCells>();
+  else
+    Items->clear();
+  FirstPercentFlag = 0;
+}
+
+bool TRVRTFCellPropsList::IsWidthInPercent(int Index) const {
+  return Index >= FirstPercentFlag && Get(Index)->WidthInPercent;
+}
+
+void TRVRTFCellPropsList::SetWidthInPercent(int Index, bool Value) {
+  // Only the last cell is ever changed, so the cells below it keep their state.
+  GetForChange(Index)->WidthInPercent = Value;
+  if (Index < FirstPercentFlag) FirstPercentFlag = Index;
+}
+
+// ---- Row ------------------------------------------------------------------------------------
+
+void TRVRTFRowProperties::Reset() {
+  WidthInPercent = false;
+  HeaderRow = false;
+  CellGapTw = 0;
+  RowLeftTw = 0;
+  RowHeightTw = 0;
+  PreferredWidth = 0;
+  Border.Reset();
+  ActiveSide = rtf_side_Left;
+  CellList.Clear();
+  CellList.AddNew();
+  CellsNeedFinalize = true;
+  LastCellOpen = true;
+  HasExactSizes = false;
+  for (int i = 0; i < 4; i++) {
+    PaddingTw[i] = 0;
+    UsePadding[i] = false;
+    SpacingTw[i] = 0;
+    UseSpacing[i] = false;
+  }
+}
+
+void TRVRTFRowProperties::Assign(const TRVRTFRowProperties& Source) {
+  if (this == &Source) return;
+  CellGapTw = Source.CellGapTw;
+  RowLeftTw = Source.RowLeftTw;
+  RowHeightTw = Source.RowHeightTw;
+  PreferredWidth = Source.PreferredWidth;
+  Border.Assign(Source.Border);
+  ActiveSide = Source.ActiveSide;
+  CellList.AssignItems(Source.CellList);
+  CellsNeedFinalize = Source.CellsNeedFinalize;
+  LastCellOpen = Source.LastCellOpen;
+  HasExactSizes = Source.HasExactSizes;
+  for (int i = 0; i < 4; i++) {
+    PaddingTw[i] = Source.PaddingTw[i];
+    UsePadding[i] = Source.UsePadding[i];
+    SpacingTw[i] = Source.SpacingTw[i];
+    UseSpacing[i] = Source.UseSpacing[i];
+  }
+}
+
+void TRVRTFRowProperties::Finalize() {
+  if (LastCellOpen) {
+    CellList.DeleteLast();
+    LastCellOpen = false;
+  }
+  if (CellsNeedFinalize) {
+    for (int i = 0; i < CellList.Count(); i++) {
+      if (CellList.Get(i)->ShadingAmount > 0) CellList.GetForChange(i)->Finalize();
+    }
+    CellsNeedFinalize = false;
+  }
+}
+
+const TRVRTFCellProperties* TRVRTFRowProperties::GetLastCellProp() const {
+  int n = CellList.Count();
+  return n > 0 ? CellList.Get(n - 1) : nullptr;
+}
+
+TRVRTFCellProperties* TRVRTFRowProperties::GetOpenCellForChange() {
+  if (CellList.Count() == 0) {
+    CellList.AddNew();
+    LastCellOpen = true;
+  }
+  return CellList.GetForChange(CellList.Count() - 1);
+}
+
+// ---- Record operations used by the reader state ----------------------------------------------
+
+TRVRTFRowProperties* TRVRTFRecordOps<TRVRTFRowProperties>::New() {
+  return new TRVRTFRowProperties;
+}
+
+TRVRTFRowProperties* TRVRTFRecordOps<TRVRTFRowProperties>::Copy(const TRVRTFRowProperties& src) {
+  auto* p = new TRVRTFRowProperties;
+  p->Assign(src);
+  return p;
+}
+
+void TRVRTFRecordOps<TRVRTFRowProperties>::Assign(TRVRTFRowProperties& dst,
+                                                  const TRVRTFRowProperties& src) {
+  dst.Assign(src);
+}
+
+void TRVRTFRecordOps<TRVRTFRowProperties>::Free(TRVRTFRowProperties* p) {
+  delete p;
+}
+
+TRVRTFRowProperties* TRVRTFReaderState::GetRowProps() {
+  if (!RowProps) RowProps = RVRTFNewRecord<TRVRTFRowProperties>();
+  return RowProps.get();
+}
+
+TRVRTFBorderSide* TRVRTFReaderState::GetCurrentBorderSide() {
+  switch (CurrentBorderType) {
+    case rtf_bt_Row: {
+      TRVRTFRowProperties* row = GetRowProps();
+      return row->Border.GetSides(row->ActiveSide);
+    }
+    case rtf_bt_Cell: {
+      TRVRTFCellProperties* cell = GetRowProps()->GetOpenCellForChange();
+      return cell->Border.GetSides(cell->ActiveSide);
+    }
+    default:
+      return ParaProperties.GetBorder()->GetSides(ParaProperties.ActiveSide);
+  }
+}
+
+// ---- Table words and events -----------------------------------------------------------------
+
+TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Value) {
+  TRVRTFParaProperties& para = RTFState.ParaProperties;
+  switch (PropId) {
+    case ipropInTbl:
+      para.InTable = true;
+      return rtf_ec_OK;
+    case ipropItap:
+      para.TableDepth = Value;
+      if (Value > 0) para.InTable = true;
+      return rtf_ec_OK;
+    case ipropNoTableEv:
+      para.KeepTableOpen = true;
+      return rtf_ec_OK;
+    case ipropCellEnd: {
+      TRVRTFErrorCode r = CheckTable(true);
+      if (r != rtf_ec_OK) return r;
+      r = OutputChar(0, true, true);
+      if (r != rtf_ec_OK) return r;
+      PendingPosition = rtf_ts_NewPara;
+      return DoTable(rvf_tbl_CellEnd);
+    }
+    case ipropRowEnd: {
+      RTFState.GetRowProps()->Finalize();
+      TRVRTFErrorCode r = CheckTable(true);
+      if (r != rtf_ec_OK) return r;
+      return DoTable(rvf_tbl_RowEnd);
+    }
+    case ipropRowAlign:
+      // \trql 0, \trqr 1, \trqc 2: the values of rtf_al_Left, rtf_al_Right, rtf_al_Center.
+      RowAlignment = static_cast<TRVRTFAlignment>(Value & 0xFF);
+      RowAlignmentSet = true;
+      return rtf_ec_OK;
+    default:
+      break;
+  }
+
+  TRVRTFRowProperties* row = RTFState.GetRowProps();
+  switch (PropId) {
+    case ipropTRowD:
+      row->Reset();
+      break;
+    case ipropTRGapH:
+      row->CellGapTw = Value;
+      break;
+    case ipropTRLeft:
+      row->RowLeftTw = Value;
+      break;
+    case ipropTRRowHeight:
+      row->RowHeightTw = Value;
+      break;
+    case ipropTRHeader:
+      row->HeaderRow = Value != 0;
+      break;
+    case ipropTRPaddL:
+      row->PaddingTw[rtf_side_Left] = Value;
+      break;
+    case ipropTRPaddR:
+      row->PaddingTw[rtf_side_Right] = Value;
+      break;
+    case ipropTRPaddT:
+      row->PaddingTw[rtf_side_Top] = Value;
+      break;
+    case ipropTRPaddB:
+      row->PaddingTw[rtf_side_Bottom] = Value;
+      break;
+    // Padding and spacing are in use when their unit is twips (3).
+    case ipropTRPaddFL:
+      row->UsePadding[rtf_side_Left] = Value == 3;
+      break;
+    case ipropTRPaddFR:
+      row->UsePadding[rtf_side_Right] = Value == 3;
+      break;
+    case ipropTRPaddFT:
+      row->UsePadding[rtf_side_Top] = Value == 3;
+      break;
+    case ipropTRPaddFB:
+      row->UsePadding[rtf_side_Bottom] = Value == 3;
+      break;
+    case ipropTRSpdL:
+      row->SpacingTw[rtf_side_Left] = Value;
+      break;
+    case ipropTRSpdR:
+      row->SpacingTw[rtf_side_Right] = Value;
+      break;
+    case ipropTRSpdT:
+      row->SpacingTw[rtf_side_Top] = Value;
+      break;
+    case ipropTRSpdB:
+      row->SpacingTw[rtf_side_Bottom] = Value;
+      break;
+    case ipropTRSpdFL:
+      row->UseSpacing[rtf_side_Left] = Value == 3;
+      break;
+    case ipropTRSpdFR:
+      row->UseSpacing[rtf_side_Right] = Value == 3;
+      break;
+    case ipropTRSpdFT:
+      row->UseSpacing[rtf_side_Top] = Value == 3;
+      break;
+    case ipropTRSpdFB:
+      row->UseSpacing[rtf_side_Bottom] = Value == 3;
+      break;
+    case ipropTRwWidth:
+      row->PreferredWidth = row->WidthInPercent ? -Value : Value;
+      break;
+    case ipropTRftsWidth:
+      // 2: percent (stored negative); 3: twips; anything else: no preferred width.
+      if (Value == 2) {
+        row->WidthInPercent = true;
+        row->PreferredWidth = -row->PreferredWidth;
+      } else if (Value != 3) {
+        row->PreferredWidth = 0;
+      }
+      break;
+    case ipropRVTableBestWidth:
+      row->PreferredWidth = Value;
+      row->HasExactSizes = true;
+      break;
+    case ipropTRBorderSide:
+      RTFState.CurrentBorderType = rtf_bt_Row;
+      row->ActiveSide = SideOf(Value);
+      break;
+    case ipropCellX: {
+      TRVRTFCellPropsList& cells = row->CellList;
+      row->GetOpenCellForChange()->RightEdgeTw = Value;
+      if (cells.Count() < kMaxRowCells) {
+        cells.AddNew();
+        row->LastCellOpen = true;
+      } else {
+        // No room for another cell: the last one stays closed and takes each further
+        // right edge, so it covers the rest of the row.
+        row->LastCellOpen = false;
+      }
+      break;
+    }
+    case ipropCLVMerge:
+    case ipropCLHMerge:
+    case ipropCLwWidth:
+    case ipropCLftsWidth:
+    case ipropCLColor:
+    case ipropCLFColor:
+    case ipropCLShading:
+    case ipropCLVertAl:
+    case ipropCLBorderSide:
+    case ipropRVCellBestWidth:
+    case ipropRVCellBestHeight: {
+      TRVRTFCellProperties* cell = row->GetOpenCellForChange();
+      int last = row->CellList.Count() - 1;
+      switch (PropId) {
+        case ipropCLVMerge:
+          if (cell->MergeDown != rtf_cm_First)
+            cell->MergeDown = static_cast<TRVRTFCellMerge>(Value & 0xFF);
+          break;
+        case ipropCLHMerge:
+          if (cell->MergeAcross != rtf_cm_First)
+            cell->MergeAcross = static_cast<TRVRTFCellMerge>(Value & 0xFF);
+          break;
+        case ipropCLwWidth:
+          cell->PreferredWidth = row->CellList.IsWidthInPercent(last) ? -Value : Value;
+          break;
+        case ipropCLftsWidth:
+          if (Value == 2) {
+            row->CellList.SetWidthInPercent(last, true);
+            cell->PreferredWidth = -cell->PreferredWidth;
+          } else if (Value != 3) {
+            cell->PreferredWidth = 0;
+          }
+          break;
+        case ipropCLColor:
+          if (ColorTable.InRange(Value)) cell->BackgroundColor = ColorTable.Get(Value);
+          if (cell->BackgroundColor == clWindowText) cell->BackgroundColor = clNone;
+          break;
+        case ipropCLFColor:
+          if (ColorTable.InRange(Value)) cell->PatternColor = ColorTable.Get(Value);
+          break;
+        case ipropCLShading:
+          cell->ShadingAmount = Value;
+          break;
+        case ipropCLVertAl:
+          // \clvertalt 0, \clvertalb 1, \clvertalc 2: the values of TRVRTFVAlign.
+          cell->VerticalAlign = static_cast<TRVRTFVAlign>(Value & 0xFF);
+          break;
+        case ipropCLBorderSide:
+          RTFState.CurrentBorderType = rtf_bt_Cell;
+          cell->ActiveSide = SideOf(Value);
+          break;
+        case ipropRVCellBestWidth:
+          cell->PreferredWidth = Value;
+          row->HasExactSizes = true;
+          break;
+        case ipropRVCellBestHeight:
+          cell->PreferredHeight = Value;
+          row->HasExactSizes = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return rtf_ec_OK;
+}
+
+TRVRTFErrorCode TRVRTFReader::CheckTable(bool AllowEnding) {
+  const TRVRTFParaProperties& para = RTFState.ParaProperties;
+  if (para.KeepTableOpen) AllowEnding = false;
+  // A depth below 0 means no table; a depth past the limit is read as the limit.
+  int32_t wanted = para.InTable ? std::clamp<int32_t>(para.TableDepth, 0, kMaxTableNesting) : 0;
+  if (wanted > TableLevel) {
+    int32_t missing = wanted - TableLevel;
+    // TableLevel takes the new depth after the last event.
+    for (int32_t i = 0; i < missing; i++) {
+      TRVRTFErrorCode r = DoTable(rvf_tbl_TableStart);
+      if (r != rtf_ec_OK) return r;
+    }
+    TableLevel = wanted;
+  } else if (AllowEnding && wanted < TableLevel) {
+    int32_t extra = TableLevel - wanted;
+    for (int32_t i = 0; i < extra; i++) {
+      TRVRTFErrorCode r = DoTable(rvf_tbl_TableEnd);
+      if (r != rtf_ec_OK) return r;
+    }
+    TableLevel = wanted;
+  }
+  return rtf_ec_OK;
+}
+
+TRVRTFErrorCode TRVRTFReader::DoTable(TRVRTFTableEventKind WhatHappens) {
+  UpdateMarker();
+  if (WhatHappens == rvf_tbl_TableStart) RowAlignmentSet = false;
+  if (OnTable) OnTable(this, WhatHappens);
+  return rtf_ec_OK;
+}
