@@ -143,7 +143,9 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
         S.CharSpacing != Spacing || VShiftClass(S.VShift) != static_cast<int>(CP.ScriptPosition) ||
         S.Unicode != Unicode || !S.StyleEx.Empty())
       continue;
-    if (S.Charset != Charset && S.Charset != DEFAULT_CHARSET) continue;
+    // The default character set matches any other, from either side.
+    if (S.Charset != Charset && S.Charset != DEFAULT_CHARSET && Charset != DEFAULT_CHARSET)
+      continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
     if (RV_AnsiLowerCase(S.FontName) != Name) continue;
     return i;
