@@ -127,6 +127,64 @@ TEST_F(BinaryRunner, QuietExitsThroughExecutable) {
   }
 }
 
+std::string Packed(const std::string& rtf) {
+  return EncodeBase64(CompressStringUt(rtf, zcDefault), 76);
+}
+
+// The reader's verdict decides: an unclosed outermost group or a stray closing brace
+// is rejected; braces after the outermost group are never read.
+TEST(Pipeline, ReaderVerdictGivesExitCode) {
+  struct Case {
+    const char* rtf;
+    int exitCode;
+  };
+  for (const Case& c :
+       {Case{"{\\rtf1 never closed", 253}, Case{"{\\rtf1 {\\b x}", 253}, Case{"stray } brace", 253},
+        Case{"{\\rtf1 Hello}}}}", 0}, Case{"plain text, not RTF", 0}}) {
+    std::string out;
+    EXPECT_EQ(RunConverter(Packed(c.rtf), out), c.exitCode) << c.rtf;
+    if (c.exitCode == 0) {
+      EXPECT_GE(out.size(), 2u) << c.rtf;
+      EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << "newline after the fragment: " << c.rtf;
+    } else {
+      EXPECT_EQ(out, "") << c.rtf;
+    }
+  }
+}
+
+// The printed bytes are the body's content only, in text mode: the writer's CR LF line
+// ends arrive as CR CR LF, the final newline as CR LF.
+TEST(Pipeline, PrintsBodyContentInTextMode) {
+  std::string out;
+  ASSERT_EQ(RunConverter(Packed("{\\rtf1\\ansi Hello\\par World}"), out), 0);
+  EXPECT_NE(out.find("Hello"), std::string::npos);
+  EXPECT_NE(out.find("World"), std::string::npos);
+  for (const char* outside : {"<body", "</body", "<html", "<head", "</html"}) {
+    EXPECT_EQ(out.find(outside), std::string::npos) << outside;
+  }
+  ASSERT_GE(out.size(), 3u);
+  EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+  std::string lines = out.substr(0, out.size() - 2);
+  size_t crlf = 0;
+  for (size_t k = lines.find('\n'); k != std::string::npos; k = lines.find('\n', k + 1)) {
+    ASSERT_GE(k, 2u);
+    EXPECT_EQ(lines.substr(k - 2, 3), "\r\r\n") << "at " << k;
+    ++crlf;
+  }
+  EXPECT_GT(crlf, 0u);
+}
+
+TEST_F(BinaryRunner, ConvertsLikeInProcess) {
+  for (const char* rtf : {"{\\rtf1\\ansi {\\b Bold} caf\\'e9\\par}", "{\\rtf1 open"}) {
+    std::string expected;
+    int code = RunConverter(Packed(rtf), expected);
+    RunResult r = Run("rtf2html", "", Packed(rtf));
+    EXPECT_EQ(r.exitCode, code) << rtf;
+    EXPECT_EQ(r.out, expected) << rtf;
+    EXPECT_EQ(r.err, "") << rtf;
+  }
+}
+
 TEST_F(BinaryRunner, PackOutputRoundTrips) {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9 \\b bold\\b0\\par\r\n}";
   rtf += std::string("\0\x1A\r\n\xFF"s) + std::string(3000, 'q');
