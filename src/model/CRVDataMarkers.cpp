@@ -1,15 +1,15 @@
 // Registration of list markers in the marker list of the top document.
+//
+// Only list markers take part. The marker list, its numbering and the search for
+// the previous marker come with the marker item class, which completes the marker
+// branches below; until then a marker stays unregistered (Counter 1, no text).
 #include "CRVData.h"
 
-// Only list markers take part; the marker list and its numbering come with the
-// marker item class, which fills in the marker branches here.
 void TCustomRVData::AddMarkerInList(int ItemNo) {
   if (ItemNo < 0 || ItemNo >= GetItemCount()) return;
   if (GetItemStyle(ItemNo) != ItemStyleListMarker) return;
-  GetMarkers(true);
 }
 
 void TCustomRVData::DeleteMarkerFromList(TCustomRVItemInfo* Item, bool /*Clearing*/) {
   if (!Item || Item->StyleNo != ItemStyleListMarker) return;
-  GetMarkers(false);
 }
