@@ -211,6 +211,7 @@ void TRVRTFReaderProperties::InitReader() {
   const int PPI = RV_GetPixelsPerInch();
   TwipsToPixels = PPI / 1440.0;
   CurStyle = TargetRVData->GetRVStyle();
+  ResetStyleSearches();
   // Without a style sheet no style can be resolved: fail the load instead of crashing.
   if (CurStyle == nullptr) throw ERichDocError("No style sheet");
 
@@ -588,8 +589,10 @@ void TRVRTFReaderProperties::ReaderHeaderFooter(TRVRTFReader* Sender, TRVRTFHead
     Supported = true;
     CurHFType = rtf_hf_Footer;
   }
-  CurStyle = CurRVData->GetRVStyle();
-  if (CurStyle == nullptr) throw ERichDocError("No style sheet");
+  TRVStyle* NewStyle = CurRVData->GetRVStyle();
+  if (NewStyle == nullptr) throw ERichDocError("No style sheet");
+  if (NewStyle != CurStyle) ResetStyleSearches();
+  CurStyle = NewStyle;
 }
 
 void TRVRTFReaderProperties::ReaderPageBreak(TRVRTFReader* /*Sender*/) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "model/CRVData.h"
 #include "model/RVItem.h"
@@ -194,6 +195,8 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   int FindParaNo(const TParaBorderDesc& Border);
   int AddPara(const TParaBorderDesc& Border);
   int GetEmptyParaNo(TRVAlignment Alignment);
+  // Forgets where earlier searches stopped (a new load, or another style sheet).
+  void ResetStyleSearches();
 
   // ---- Hyperlinks ----
   // The current field instruction contains "HYPERLINK" (case-sensitive, anywhere).
@@ -204,6 +207,10 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
                    TRVRawByteString& Extras) const;
 
  private:
+  // Per search key (the compared values of a run or paragraph): the first style index
+  // a repeated search has to look at; all styles below it are known not to match.
+  std::unordered_map<std::string, int> TextStyleScanStart;
+  std::unordered_map<std::string, int> ParaStyleScanStart;
   int FTextStyleNo = 0;
   int FParaStyleNo = 0;
 };

@@ -3,6 +3,8 @@
 // agrees (rvrsAddIfNeeded).
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "import/RVRTFProps.h"
 #include "model/RVError.h"
@@ -71,7 +73,36 @@ TRVRTFBorderType SideType(const TRVRTFParaBorder* Border, TRVRTFSide Side) {
   return S ? S->LineType : rtf_brdr_None;
 }
 
+// Builds the key of a style search from the values it compares.
+class TKeyBuilder {
+ public:
+  TKeyBuilder& Int(int64_t V) {
+    Key.append(reinterpret_cast<const char*>(&V), sizeof V);
+    return *this;
+  }
+  TKeyBuilder& Str(const std::string& V) {
+    Int(static_cast<int64_t>(V.size()));
+    Key += V;
+    return *this;
+  }
+  std::string Key;
+};
+
+// Where a search with this key resumes: every style below the stored index is known
+// not to match (styles are only appended during a load and never change), so an
+// identical search starts there instead of at 0. Keeps a load linear when many runs
+// or paragraphs share one format.
+int ScanStart(const std::unordered_map<std::string, int>& Cache, const std::string& Key) {
+  auto It = Cache.find(Key);
+  return It == Cache.end() ? 0 : It->second;
+}
+
 }  // namespace
+
+void TRVRTFReaderProperties::ResetStyleSearches() {
+  TextStyleScanStart.clear();
+  ParaStyleScanStart.clear();
+}
 
 // ---- Text styles -------------------------------------------------------------------------------
 
@@ -135,8 +166,22 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   const int Size = CP.ScriptPosition == rtf_ss_Normal ? CP.PointSize : Round(CP.PointSize / 2.0);
   const int Spacing = Round(CP.LetterSpacingTw * TwipsToPixels);
 
+  TKeyBuilder K;
+  K.Str(Name)
+      .Int(Charset)
+      .Int(Size)
+      .Int(Spacing)
+      .Int(CP.TextColor)
+      .Int(CP.BackgroundColor)
+      .Int(static_cast<int64_t>(CP.FontStyles.Bits()))
+      .Int(CP.HorizontalScale)
+      .Int(CP.ScriptPosition)
+      .Int(Unicode)
+      .Int(Jump);
   const TFontInfos& Styles = CurStyle->TextStyles;
-  for (int i = 0; i < Styles.Count(); i++) {
+  int Result = -1;
+  int i = ScanStart(TextStyleScanStart, K.Key);
+  for (; i < Styles.Count(); i++) {
     const TFontInfo& S = Styles.Items(i);
     if (S.Size != Size || S.Color != CP.TextColor || S.BackColor != CP.BackgroundColor ||
         !(S.Style == CP.FontStyles) || S.CharScale != CP.HorizontalScale ||
@@ -148,9 +193,11 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
       continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
     if (RV_AnsiLowerCase(S.FontName) != Name) continue;
-    return i;
+    Result = i;
+    break;
   }
-  return -1;
+  TextStyleScanStart[K.Key] = i;
+  return Result;
 }
 
 int TRVRTFReaderProperties::AddStyle(bool Unicode, bool Jump) {
@@ -347,8 +394,26 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
   const TRVRTFParaBorder* B = PP.FindBorder();
   const TRVAlignment Alignment = static_cast<TRVAlignment>(PP.ParaAlignment);
 
+  TKeyBuilder K;
+  K.Int(Alignment).Int(M.Left).Int(M.Right).Int(M.First).Int(M.Before).Int(M.After);
+  K.Int(PP.BackgroundColor).Int(PP.KeepLinesTogether).Int(PP.KeepWithNext);
+  K.Int(PP.LineSpacingIsMultiple != 0).Int(L).Int(TabCount);
+  for (int k = 0; k < TabCount; k++) {
+    const TRVRTFTab& T = Tabs->Get(k);
+    K.Int(Round(T.PositionTw * TwipsToPixels))
+        .Int(MapTabAlign(T.TabAlign))
+        .Str(MapTabLeader(T.TabLeader));
+  }
+  K.Int(Border.HasOffsets).Int(Border.Style).Int(Border.Width).Int(Border.InternalWidth);
+  K.Int(Border.Color).Int(Border.Offsets.Left).Int(Border.Offsets.Top);
+  K.Int(Border.Offsets.Right).Int(Border.Offsets.Bottom);
+  for (TRVRTFSide Side : {rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom})
+    K.Int(SideType(B, Side) != rtf_brdr_None);
+
   const TParaInfos& Styles = CurStyle->ParaStyles;
-  for (int i = 0; i < Styles.Count(); i++) {
+  int Result = -1;
+  int i = ScanStart(ParaStyleScanStart, K.Key);
+  for (; i < Styles.Count(); i++) {
     const TParaInfo& S = Styles.Items(i);
     if (S.Alignment != Alignment || S.LeftIndent != M.Left || S.RightIndent != M.Right ||
         S.FirstIndent != M.First || S.SpaceBefore != M.Before || S.SpaceAfter != M.After ||
@@ -388,9 +453,11 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
           !Sb.BorderOffsets.IsEqual(Border.Offsets))
         continue;
     }
-    return i;
+    Result = i;
+    break;
   }
-  return -1;
+  ParaStyleScanStart[K.Key] = i;
+  return Result;
 }
 
 int TRVRTFReaderProperties::AddPara(const TParaBorderDesc& Border) {

@@ -356,6 +356,23 @@ TEST(ImportPara, LineSpacing) {
   EXPECT_EQ(H.Item(5).ParaNo, 0);
 }
 
+TEST(ImportPara, NegativeMultipleSpacingNeverFindsItsOwnStyle) {
+  // The search compares |value| while the new style keeps the sign, so every such
+  // paragraph adds one more style; thousands of them must still load quickly.
+  std::string Body = "\\f0\\fs20\\sl-480\\slmult1 ";
+  for (int i = 0; i < 20000; i++) Body += "p\\par ";
+  Body += "{\\caps x}y";
+  for (int i = 0; i < 5000; i++) Body += "{\\caps c}n";
+  Host H;
+  ASSERT_TRUE(H.Load(Doc(Body)));
+  ASSERT_EQ(H.Count(), 20000 + 2 + 2 * 5000);
+  EXPECT_EQ(H.ParaOf(0).LineSpacing, -200);
+  EXPECT_NE(H.Item(0).ParaNo, H.Item(1).ParaNo);
+  EXPECT_EQ(H.Style.ParaStyles.Count(), 2 + 20001);
+  EXPECT_EQ(H.Style.TextStyles.Count(), 6 + 1 + 5000);
+  EXPECT_EQ(H.Item(H.Count() - 1).StyleNo, 0);
+}
+
 TEST(ImportPara, TabStops) {
   Host H;
   ASSERT_TRUE(
