@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "converter/Compressionparams.h"
@@ -20,6 +21,10 @@ struct Base64Case {
   bool ok;
   std::string expected;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Base64Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Base64Test : public testing::TestWithParam<Base64Case> {};
 

@@ -1,6 +1,7 @@
 // Cutting the body's content out of the page, and the bytes printed for it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "converter/Unit1.h"
@@ -16,6 +17,10 @@ struct FragmentCase {
   bool found;
   std::string content;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FragmentCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ExtractTest : public testing::TestWithParam<FragmentCase> {};
 

@@ -1,6 +1,7 @@
 // Code-page conversion: the published tables, the undefined-byte rule, strict encoding.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/Platform.h"
@@ -14,6 +15,10 @@ struct DecodeCase {
   std::u16string expected;
   bool glyphs = false;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeTest : public testing::TestWithParam<DecodeCase> {};
 
@@ -65,6 +70,10 @@ struct EncodeCase {
   std::string expected;
   bool substitute;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EncodeTest : public testing::TestWithParam<EncodeCase> {};
 
