@@ -652,3 +652,92 @@ TEST(ReaderText, CodePages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in graphic: the reader only passes graphics on, it never looks inside.
+TRVGraphicRef FakeGraphic() {
+  auto holder = std::make_shared<int>(0);
+  return TRVGraphicRef(holder, reinterpret_cast<TGraphic*>(holder.get()));
+}
+
+struct LinkedPictureRun {
+  std::vector<std::string> Lines;
+  TRVRTFErrorCode Code = rtf_ec_OK;
+};
+
+// Runs rtf with an import handler that answers a graphic for the names in `known`
+// (marked invalid when the name is in `invalid`) and a picture handler that takes
+// linked pictures (no picture record) and refuses embedded ones.
+LinkedPictureRun RunLinked(const std::string& rtf, std::vector<std::string> known,
+                           std::vector<std::string> invalid = {}, std::string basePath = "") {
+  LinkedPictureRun run;
+  TRVRTFReader r;
+  r.BasePath = basePath;
+  r.OnNewText = [&](TRVRTFReader*, const TRVRawByteString& t, TRVRTFPosition p) {
+    run.Lines.push_back(std::string("text ") + PositionName(p) + " " + t);
+  };
+  r.OnImportPicture = [&](TRVRTFReader*, const TRVRawByteString& name, TRVGraphicRef& g,
+                          bool& inv) {
+    run.Lines.push_back("import " + name);
+    for (const auto& k : known)
+      if (k == name) g = FakeGraphic();
+    for (const auto& k : invalid)
+      if (k == name) inv = true;
+  };
+  r.OnNewPicture = [&](TRVRTFReader*, TRVRTFPicture* pic, const TRVGraphicRef& g, TRVRTFPosition p,
+                       const TRVRawByteString& file, bool& inserted) {
+    run.Lines.push_back(std::string("picture ") + PositionName(p) + (pic ? " embedded" : "") +
+                        (g ? " graphic" : "") + (file.empty() ? "" : " file=" + file));
+    inserted = pic == nullptr;
+  };
+  TMemoryStream s(rtf);
+  run.Code = r.ReadFromStream(s);
+  return run;
+}
+
+const std::string kIncludeField =
+    "{a{\\field{\\*\\fldinst INCLUDEPICTURE \"C:\\\\\\\\pics\\\\\\\\x.png\" \\\\* MERGEFORMAT}"
+    "{\\fldrslt{\\pict\\pngblip 00}}}b}";
+
+TEST(ReaderDestinations, LinkedPictureReplacesTheResultPicture) {
+  LinkedPictureRun run = RunLinked(kIncludeField, {"C:\\pics\\x.png"});
+  EXPECT_EQ(run.Code, rtf_ec_OK);
+  std::vector<std::string> want = {"text NewPara a", "import C:\\pics\\x.png",
+                                   "picture Continue graphic file=C:\\pics\\x.png",
+                                   "text Continue b"};
+  EXPECT_EQ(run.Lines, want);
+}
+
+TEST(ReaderDestinations, UnreadableLinkedPictureLeavesTheResultPicture) {
+  LinkedPictureRun run = RunLinked(kIncludeField, {});
+  EXPECT_EQ(run.Code, rtf_ec_OK);
+  std::vector<std::string> want = {"text NewPara a", "import C:\\pics\\x.png",
+                                   "picture Continue embedded", "text Continue b"};
+  EXPECT_EQ(run.Lines, want);
+}
+
+TEST(ReaderDestinations, InvalidLinkedPictureIsOfferedAfterARefusedResultPicture) {
+  LinkedPictureRun run = RunLinked(kIncludeField, {"C:\\pics\\x.png"}, {"C:\\pics\\x.png"});
+  EXPECT_EQ(run.Code, rtf_ec_OK);
+  std::vector<std::string> want = {"text NewPara a", "import C:\\pics\\x.png",
+                                   "picture Continue embedded", "picture Continue graphic",
+                                   "text Continue b"};
+  EXPECT_EQ(run.Lines, want);
+}
+
+TEST(ReaderDestinations, LinkedPictureNamesAndBasePath) {
+  // A relative name gets the base path; one leading slash is dropped when the base path
+  // ends with one; a name that is not found is tried again percent-decoded (the file
+  // name reported stays the one written).
+  LinkedPictureRun run =
+      RunLinked("{{\\field{\\*\\fldinst \\\\import /a%20b.png}}}", {"dir/a b.png"}, {}, "dir/");
+  std::vector<std::string> want = {"import dir/a%20b.png", "import dir/a b.png",
+                                   "picture NewPara graphic file=dir/a%20b.png"};
+  EXPECT_EQ(run.Lines, want);
+  // Without an import handler answer and no file to read nothing is inserted.
+  run = RunLinked("{{\\field{\\*\\fldinst INCLUDEPICTURE}}x}", {"x"});
+  EXPECT_EQ(run.Lines, std::vector<std::string>{"text NewPara x"});
+}
+
+}  // namespace
