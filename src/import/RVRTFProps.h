@@ -31,7 +31,7 @@ enum TRVReaderUnicode : uint8_t {
 // How text and paragraph styles are chosen.
 enum TRVReaderStyleMode : uint8_t {
   rvrsUseSpecified,  // always TextStyleNo / ParaStyleNo
-  rvrsUseClosest,    // the closest existing style (not built: no caller uses it)
+  rvrsUseClosest,    // the closest style; built as: an equal style, else style 0
   rvrsAddIfNeeded,   // an equal existing style, else a new one
 };
 
