@@ -136,15 +136,54 @@ TRVRTFListLevel97* TRVRTFList97::AddNew() {
   return Items.back().get();
 }
 
+namespace {
+
+// Keeps in Index the first position of each key: Key was just given to the item at
+// Position, the last one, which had OldKey before.
+void RekeyLast(std::unordered_map<int32_t, int>& Index, int32_t OldKey, int32_t Key, int Position) {
+  // Every other item with OldKey lies before Position, so the entry names the last item
+  // only when no other item has OldKey.
+  auto old = Index.find(OldKey);
+  if (old != Index.end() && old->second == Position) Index.erase(old);
+  Index.try_emplace(Key, Position);
+}
+
+}  // namespace
+
 TRVRTFList97* TRVRTFListTable97::AddNew() {
   Items.push_back(std::make_unique<TRVRTFList97>());
+  FirstById.try_emplace(Items.back()->ListId, Count() - 1);
   return Items.back().get();
 }
 
+void TRVRTFListTable97::SetLastListId(int32_t ListId) {
+  if (Items.empty()) return;
+  RekeyLast(FirstById, Items.back()->ListId, ListId, Count() - 1);
+  Items.back()->ListId = ListId;
+}
+
 int TRVRTFListTable97::FindList(int32_t ListId) const {
-  for (size_t i = 0; i < Items.size(); i++)
-    if (Items[i]->ListId == ListId) return static_cast<int>(i);
-  return -1;
+  auto it = FirstById.find(ListId);
+  return it == FirstById.end() ? -1 : it->second;
+}
+
+void TRVRTFListTable97::Clear() {
+  Items.clear();
+  FirstById.clear();
+}
+
+void TRVRTFListTable97::Assign(const TRVRTFListTable97& Source) {
+  if (this == &Source) return;
+  Clear();
+  for (const auto& list : Source.Items) {
+    TRVRTFList97* copy = AddNew();
+    SetLastListId(list->ListId);
+    copy->TemplateId = list->TemplateId;
+    copy->IsSimple = list->IsSimple;
+    copy->ListTitle = list->ListTitle;
+    for (const auto& level : list->Items)
+      copy->Items.push_back(std::make_unique<TRVRTFListLevel97>(*level));
+  }
 }
 
 TRVRTFListOverrideLevel97* TRVRTFListOverride97::AddNew() {
@@ -154,13 +193,37 @@ TRVRTFListOverrideLevel97* TRVRTFListOverride97::AddNew() {
 
 TRVRTFListOverride97* TRVRTFListOverrideTable97::AddNew() {
   Items.push_back(std::make_unique<TRVRTFListOverride97>());
+  FirstByNumber.try_emplace(Items.back()->OverrideNumber, Count() - 1);
   return Items.back().get();
 }
 
+void TRVRTFListOverrideTable97::SetLastOverrideNumber(int32_t Number) {
+  if (Items.empty()) return;
+  RekeyLast(FirstByNumber, Items.back()->OverrideNumber, Number, Count() - 1);
+  Items.back()->OverrideNumber = Number;
+}
+
 int TRVRTFListOverrideTable97::FindListOverride(int32_t Number) const {
-  for (size_t i = 0; i < Items.size(); i++)
-    if (Items[i]->OverrideNumber == Number) return static_cast<int>(i);
-  return -1;
+  auto it = FirstByNumber.find(Number);
+  return it == FirstByNumber.end() ? -1 : it->second;
+}
+
+void TRVRTFListOverrideTable97::Clear() {
+  Items.clear();
+  FirstByNumber.clear();
+}
+
+void TRVRTFListOverrideTable97::Assign(const TRVRTFListOverrideTable97& Source) {
+  if (this == &Source) return;
+  Clear();
+  for (const auto& lo : Source.Items) {
+    TRVRTFListOverride97* copy = AddNew();
+    SetLastOverrideNumber(lo->OverrideNumber);
+    copy->ListTableIndex = lo->ListTableIndex;
+    copy->OverrideCount = lo->OverrideCount;
+    for (const auto& level : lo->Items)
+      copy->Items.push_back(std::make_unique<TRVRTFListOverrideLevel97>(*level));
+  }
 }
 
 // ---- Record operations used by the reader and its state -------------------------------------
@@ -180,50 +243,17 @@ void TRVRTFRecordOps<TRVRTFMarkerProperties>::Free(TRVRTFMarkerProperties* p) {
   delete p;
 }
 
-namespace {
-
-void CopyListTable(TRVRTFListTable97& dst, const TRVRTFListTable97& src) {
-  if (&dst == &src) return;
-  dst.Items.clear();
-  for (const auto& list : src.Items) {
-    auto copy = std::make_unique<TRVRTFList97>();
-    copy->ListId = list->ListId;
-    copy->TemplateId = list->TemplateId;
-    copy->IsSimple = list->IsSimple;
-    copy->ListTitle = list->ListTitle;
-    for (const auto& level : list->Items)
-      copy->Items.push_back(std::make_unique<TRVRTFListLevel97>(*level));
-    dst.Items.push_back(std::move(copy));
-  }
-}
-
-void CopyListOverrideTable(TRVRTFListOverrideTable97& dst, const TRVRTFListOverrideTable97& src) {
-  if (&dst == &src) return;
-  dst.Items.clear();
-  for (const auto& lo : src.Items) {
-    auto copy = std::make_unique<TRVRTFListOverride97>();
-    copy->ListTableIndex = lo->ListTableIndex;
-    copy->OverrideNumber = lo->OverrideNumber;
-    copy->OverrideCount = lo->OverrideCount;
-    for (const auto& level : lo->Items)
-      copy->Items.push_back(std::make_unique<TRVRTFListOverrideLevel97>(*level));
-    dst.Items.push_back(std::move(copy));
-  }
-}
-
-}  // namespace
-
 TRVRTFListTable97* TRVRTFRecordOps<TRVRTFListTable97>::New() {
   return new TRVRTFListTable97;
 }
 TRVRTFListTable97* TRVRTFRecordOps<TRVRTFListTable97>::Copy(const TRVRTFListTable97& src) {
   auto* p = new TRVRTFListTable97;
-  CopyListTable(*p, src);
+  p->Assign(src);
   return p;
 }
 void TRVRTFRecordOps<TRVRTFListTable97>::Assign(TRVRTFListTable97& dst,
                                                 const TRVRTFListTable97& src) {
-  CopyListTable(dst, src);
+  dst.Assign(src);
 }
 void TRVRTFRecordOps<TRVRTFListTable97>::Free(TRVRTFListTable97* p) {
   delete p;
@@ -235,12 +265,12 @@ TRVRTFListOverrideTable97* TRVRTFRecordOps<TRVRTFListOverrideTable97>::New() {
 TRVRTFListOverrideTable97* TRVRTFRecordOps<TRVRTFListOverrideTable97>::Copy(
     const TRVRTFListOverrideTable97& src) {
   auto* p = new TRVRTFListOverrideTable97;
-  CopyListOverrideTable(*p, src);
+  p->Assign(src);
   return p;
 }
 void TRVRTFRecordOps<TRVRTFListOverrideTable97>::Assign(TRVRTFListOverrideTable97& dst,
                                                         const TRVRTFListOverrideTable97& src) {
-  CopyListOverrideTable(dst, src);
+  dst.Assign(src);
 }
 void TRVRTFRecordOps<TRVRTFListOverrideTable97>::Free(TRVRTFListOverrideTable97* p) {
   delete p;
@@ -491,7 +521,7 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_List(TRTFIPROP PropId, int32_t Val
   TRVRTFList97* list = ListTable ? ListTable->GetLastList() : nullptr;
   if (!list) return rtf_ec_OK;
   if (PropId == ipropListId)
-    list->ListId = Value;
+    ListTable->SetLastListId(Value);
   else if (PropId == ipropListSimple)
     list->IsSimple = Value != 0;
   return rtf_ec_OK;
@@ -600,7 +630,7 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_LO(TRTFIPROP PropId, int32_t Value
       lo->OverrideCount = Value;
       break;
     case ipropLONumber:
-      lo->OverrideNumber = Value;
+      ListOverrideTable->SetLastOverrideNumber(Value);
       break;
     default:
       break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "rtf/RVRTFTypes.h"
@@ -124,11 +125,21 @@ class TRVRTFListTable97 {
   int Count() const { return static_cast<int>(Items.size()); }
   TRVRTFList97* Get(int Index) const { return Items[static_cast<size_t>(Index)].get(); }
   TRVRTFList97* GetLastList() const { return Items.empty() ? nullptr : Items.back().get(); }
+  // Sets the last list's ListId; identifiers are set this way so that FindList knows
+  // them.
+  void SetLastListId(int32_t ListId);
   // Index of the first list with that \listid, or -1.
   int FindList(int32_t ListId) const;
-  void Clear() { Items.clear(); }
+  void Clear();
+  // A deep copy of Source.
+  void Assign(const TRVRTFListTable97& Source);
 
   std::vector<std::unique_ptr<TRVRTFList97>> Items;
+
+ private:
+  // The first list of each identifier: documents with thousands of lists and overrides
+  // look an identifier up per override.
+  std::unordered_map<int32_t, int> FirstById;
 };
 
 // One \lfolevel of a list override.
@@ -163,9 +174,18 @@ class TRVRTFListOverrideTable97 {
   TRVRTFListOverride97* GetLastListOverride() const {
     return Items.empty() ? nullptr : Items.back().get();
   }
+  // Sets the last override's OverrideNumber; numbers are set this way so that
+  // FindListOverride knows them.
+  void SetLastOverrideNumber(int32_t Number);
   // Index of the first override with that \ls number, or -1.
   int FindListOverride(int32_t Number) const;
-  void Clear() { Items.clear(); }
+  void Clear();
+  // A deep copy of Source.
+  void Assign(const TRVRTFListOverrideTable97& Source);
 
   std::vector<std::unique_ptr<TRVRTFListOverride97>> Items;
+
+ private:
+  // The first override of each number: every list paragraph looks its \ls up.
+  std::unordered_map<int32_t, int> FirstByNumber;
 };

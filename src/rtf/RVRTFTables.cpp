@@ -72,45 +72,81 @@ void TRVRTFCellProperties::Finalize() {
 
 // ---- Cell list ------------------------------------------------------------------------------
 
-TRVRTFCellPropsList::TRVRTFCellPropsList() : Items(std::make_shared<TCells>()) {}
+TRVRTFCellPropsList::TNode::~TNode() {
+  std::shared_ptr<TNode> p = std::move(Prev);
+  while (p && p.use_count() == 1) {
+    std::shared_ptr<TNode> next = std::move(p->Prev);
+    p = std::move(next);
+  }
+}
 
-void TRVRTFCellPropsList::DetachItems() {
-  if (Items.use_count() > 1) Items = std::make_shared<TCells>(*Items);
+const std::vector<TRVRTFCellProperties*>& TRVRTFCellPropsList::Cells() const {
+  if (CacheVersion != Version) {
+    Cache.assign(static_cast<size_t>(Count()), nullptr);
+    for (const TNode* n = Top.get(); n; n = n->Prev.get())
+      Cache[static_cast<size_t>(n->Count - 1)] = n->Cell.get();
+    CacheVersion = Version;
+  }
+  return Cache;
+}
+
+const TRVRTFCellProperties* TRVRTFCellPropsList::Get(int Index) const {
+  return Cells()[static_cast<size_t>(Index)];
 }
 
 TRVRTFCellProperties* TRVRTFCellPropsList::GetForChange(int Index) {
-  DetachItems();
-  auto& cell = (*Items)[static_cast<size_t>(Index)];
+  Version++;
+  // Walks from the top down to the cell, replacing every node shared with another list
+  // by a private one (whose Prev then shares the node below, which is copied in turn).
+  std::shared_ptr<TNode>* link = &Top;
+  for (;;) {
+    if (link->use_count() > 1)
+      *link = std::make_shared<TNode>((*link)->Prev, (*link)->Cell, (*link)->Count);
+    if ((*link)->Count - 1 <= Index) break;
+    link = &(*link)->Prev;
+  }
+  std::shared_ptr<TRVRTFCellProperties>& cell = (*link)->Cell;
   // A shared cell is copied whole, its stored percent flag included: whether that flag
   // counts is decided by FirstPercentFlag, which the copy does not change.
   if (cell.use_count() > 1) cell = std::make_shared<TRVRTFCellProperties>(*cell);
   return cell.get();
 }
 
+const std::vector<TRVRTFCellProperties*>& TRVRTFCellPropsList::GetAllForChange() {
+  Version++;
+  for (std::shared_ptr<TNode>* link = &Top; *link; link = &(*link)->Prev) {
+    if (link->use_count() > 1)
+      *link = std::make_shared<TNode>((*link)->Prev, (*link)->Cell, (*link)->Count);
+    std::shared_ptr<TRVRTFCellProperties>& cell = (*link)->Cell;
+    if (cell.use_count() > 1) cell = std::make_shared<TRVRTFCellProperties>(*cell);
+  }
+  return Cells();
+}
+
 TRVRTFCellProperties* TRVRTFCellPropsList::AddNew() {
-  DetachItems();
-  Items->push_back(std::make_shared<TRVRTFCellProperties>());
-  return Items->back().get();
+  Version++;
+  Top = std::make_shared<TNode>(Top, std::make_shared<TRVRTFCellProperties>(), Count() + 1);
+  return Top->Cell.get();
 }
 
 void TRVRTFCellPropsList::AssignItems(const TRVRTFCellPropsList& Source) {
   if (this == &Source) return;
-  Items = Source.Items;
+  Version++;
+  Top = Source.Top;
   FirstPercentFlag = Count();
 }
 
 void TRVRTFCellPropsList::DeleteLast() {
-  if (Items->empty()) return;
-  DetachItems();
-  Items->pop_back();
+  if (!Top) return;
+  Version++;
+  std::shared_ptr<TNode> prev = Top->Prev;
+  Top = std::move(prev);
   FirstPercentFlag = std::min(FirstPercentFlag, Count());
 }
 
 void TRVRTFCellPropsList::Clear() {
-  if (Items.use_count() > 1)
-    Items = std::make_shared<TCells>();
-  else
-    Items->clear();
+  Version++;
+  Top.reset();
   FirstPercentFlag = 0;
 }
 
@@ -174,9 +210,11 @@ void TRVRTFRowProperties::Finalize() {
     LastCellOpen = false;
   }
   if (CellsNeedFinalize) {
-    for (int i = 0; i < CellList.Count(); i++) {
-      if (CellList.Get(i)->ShadingAmount > 0) CellList.GetForChange(i)->Finalize();
-    }
+    bool shaded = false;
+    for (int i = 0; i < CellList.Count() && !shaded; i++)
+      shaded = CellList.Get(i)->ShadingAmount > 0;
+    if (shaded)
+      for (TRVRTFCellProperties* cell : CellList.GetAllForChange()) cell->Finalize();
     CellsNeedFinalize = false;
   }
 }

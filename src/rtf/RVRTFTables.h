@@ -45,16 +45,18 @@ class TRVRTFCellProperties {
   int32_t PreferredHeight = 0;               // \richdoccbh
 };
 
-// The cells of a row definition, in \cellx order. Copies share cells until changed.
+// The cells of a row definition, in \cellx order. Copies share cells until changed:
+// the cells form a stack of shared nodes (words only ever change, add or drop the last
+// cell), so copying a list, and changing its last cell, costs the same for any row.
 class TRVRTFCellPropsList {
  public:
-  TRVRTFCellPropsList();
-  int Count() const { return static_cast<int>(Items->size()); }
-  const TRVRTFCellProperties* Get(int Index) const {
-    return (*Items)[static_cast<size_t>(Index)].get();
-  }
+  TRVRTFCellPropsList() = default;
+  int Count() const { return Top ? Top->Count : 0; }
+  const TRVRTFCellProperties* Get(int Index) const;
   // The cell, made private to this list first, for a change.
   TRVRTFCellProperties* GetForChange(int Index);
+  // Every cell, in order, made private to this list first, for a change.
+  const std::vector<TRVRTFCellProperties*>& GetAllForChange();
   // Appends a new reset cell and answers it.
   TRVRTFCellProperties* AddNew();
   // Replaces the content with copies of Source's cells (WidthInPercent cleared).
@@ -65,13 +67,24 @@ class TRVRTFCellPropsList {
   void SetWidthInPercent(int Index, bool Value);
 
  private:
-  using TCells = std::vector<std::shared_ptr<TRVRTFCellProperties>>;
-  // Makes the vector private to this list (the cells may still be shared).
-  void DetachItems();
-  std::shared_ptr<TCells> Items;
+  struct TNode {
+    TNode(std::shared_ptr<TNode> prev, std::shared_ptr<TRVRTFCellProperties> cell, int count)
+        : Prev(std::move(prev)), Cell(std::move(cell)), Count(count) {}
+    // Frees a chain of nodes without one nested destructor call per cell.
+    ~TNode();
+    std::shared_ptr<TNode> Prev;
+    std::shared_ptr<TRVRTFCellProperties> Cell;
+    int Count;  // cells up to and including this one
+  };
+  std::shared_ptr<TNode> Top;
   // Cells below this index count as WidthInPercent false whatever they hold: copying
   // a list clears the flag of every cell without copying the cells.
   int FirstPercentFlag = 0;
+  // The cells by index, rebuilt on the first read after a change.
+  uint64_t Version = 0;
+  mutable uint64_t CacheVersion = ~uint64_t{0};
+  mutable std::vector<TRVRTFCellProperties*> Cache;
+  const std::vector<TRVRTFCellProperties*>& Cells() const;
 };
 
 // The current row definition. Reset by \trowd; follows groups (Assign), except

@@ -310,6 +310,31 @@ TEST(ListTable, OverridesLinkToListsAndRestart) {
   EXPECT_EQ(q.Reader->ListOverrideTable->Get(0)->ListTableIndex, -1);
 }
 
+// A list or override that gets a second identifier is found only by the later one; a
+// repeated identifier finds the first holder.
+TEST(ListTable, LookupByChangedAndRepeatedIdentifiers) {
+  Parsed p = Parse(
+      "{\\rtf1{\\*\\listtable{\\list\\listid5\\listid6}{\\list\\listid6}{\\list\\listid5}"
+      "{\\list}}{\\*\\listoverridetable{\\listoverride\\ls1\\ls2}{\\listoverride\\ls1}"
+      "{\\listoverride\\ls2\\listid5}}}");
+  ASSERT_EQ(p.Code, rtf_ec_OK);
+  const TRVRTFListTable97& lists = *p.Reader->ListTable;
+  EXPECT_EQ(lists.FindList(6), 0);
+  EXPECT_EQ(lists.FindList(5), 2);
+  EXPECT_EQ(lists.FindList(0), 3);
+  EXPECT_EQ(lists.FindList(7), -1);
+  const TRVRTFListOverrideTable97& los = *p.Reader->ListOverrideTable;
+  EXPECT_EQ(los.FindListOverride(2), 0);
+  EXPECT_EQ(los.FindListOverride(1), 1);
+  EXPECT_EQ(los.Get(2)->ListTableIndex, 2);
+
+  // Copies made for the reader's records answer the same.
+  TRVRTFListTable97 copy;
+  copy.Assign(lists);
+  EXPECT_EQ(copy.FindList(5), 2);
+  EXPECT_EQ(copy.FindList(6), 0);
+}
+
 TEST(ListTable, ParagraphReferences) {
   Parsed p = Parse(std::string("{\\rtf1\\pard\\ls1 a\\par") + kListTables +
                    "\\pard\\ls2\\ilvl1 b\\par\\pard\\ls1 c\\par\\pard\\ls3\\ilvl2 d\\par"
