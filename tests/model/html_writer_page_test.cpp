@@ -82,6 +82,20 @@ TEST(HTMLWriterPage, PhasesSelectedByOptions) {
   EXPECT_EQ(p.Save({rvsoInlineCSS}), kHead + body + kEnd);
 }
 
+TEST(HTMLWriterPage, ClassModeLeavesThePlainDefaultStyleOutOfSpans) {
+  Page p;
+  AddText(p.D(), "a", 0);
+  AddText(p.D(), "b", 1, At::SameLine);
+  AddText(p.D(), "c", 0, At::NewPara, 1);
+  const std::string page = p.Save({});
+  EXPECT_NE(page.find(".rvts1\r\n{\r\n font-size: 10pt;\r\n"), std::string::npos);
+  const std::string body =
+      "<body>\r\n\r\n<p>a<span class=rvts1>b</span></p>\r\n"
+      "<p class=rvps1>c</p>\r\n\r\n</body></html>\r\n";
+  ASSERT_GE(page.size(), body.size());
+  EXPECT_EQ(page.substr(page.size() - body.size()), body);
+}
+
 // An item that writes a marker and remembers the colour it was given.
 class TProbeItem : public TRVRectItemInfo {
  public:
