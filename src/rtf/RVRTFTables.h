@@ -53,7 +53,7 @@ class TRVRTFCellPropsList {
   TRVRTFCellPropsList() = default;
   int Count() const { return Top ? Top->Count : 0; }
   const TRVRTFCellProperties* Get(int Index) const;
-  // The cell, made private to this list first, for a change.
+  // The cell, made private to this list first, for a change (0 <= Index < Count()).
   TRVRTFCellProperties* GetForChange(int Index);
   // Every cell, in order, made private to this list first, for a change.
   const std::vector<TRVRTFCellProperties*>& GetAllForChange();
