@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this project builds with; does nothing when all are present.
 set -euo pipefail
-PKGS=(g++ cmake make pkg-config clang-format googletest libgtest-dev libbenchmark-dev
+PKGS=(g++ cmake make pkg-config clang-format googletest libgtest-dev libbenchmark-dev time
       zlib1g-dev libjpeg62-turbo-dev libicu-dev libcairo2-dev)
 missing=()
 for p in "${PKGS[@]}"; do
