@@ -5,7 +5,7 @@
 //
 // Units: RVRTFProps.cpp (settings, load course, text events, item insertion, hyperlinks,
 // headers and footers, page breaks), RVRTFStyles.cpp (text and paragraph style
-// resolution).
+// resolution), RVRTFPictures.cpp (picture items).
 #pragma once
 
 #include <cstdint>
@@ -155,6 +155,13 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   void ReaderUpdateMarker(TRVRTFReader* Sender);
   void ReaderHeaderFooter(TRVRTFReader* Sender, TRVRTFHeaderFooterType HFType, bool Starting,
                           bool& Supported);
+  // Pictures (RVRTFPictures.cpp): a picture item for the graphic (the invalid-picture
+  // placeholder for none), sized from the picture record, a hot picture inside a link.
+  void NewReaderPicture(TRVRTFReader* Sender, TRVRTFPicture* RTFPicture,
+                        const TRVGraphicRef& Graphic, TRVRTFPosition Position,
+                        const TRVRawByteString& FileName, bool& Inserted);
+  void ReaderImportPicture(TRVRTFReader* Sender, const TRVRawByteString& Location,
+                           TRVGraphicRef& Graphic, bool& Invalid);
 
   // ---- Items ----
   // A new text item of CurRVData; Text receives the string the item list holds for it.

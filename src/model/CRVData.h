@@ -295,6 +295,27 @@ class TCustomRVData {
   virtual std::string SaveComponentToFile(const std::string& Path, TRVControl* Control,
                                           TRVSaveFormat SaveFormat);
   virtual std::string GetURL(int id);
+  // A linked picture the host supplies for Location; none without a handler.
+  virtual std::shared_ptr<TGraphic> ImportPicture(const std::string& /*Location*/, int /*Width*/,
+                                                  int /*Height*/, bool& /*Invalid*/) {
+    return nullptr;
+  }
+
+  // ---- Picture files of an HTML page (RVItemHTMLPictures.cpp) ----
+  // The location of Graphic saved as a picture file: the SaveImage2 hook's, else
+  // SavePicture's.
+  std::string DoSavePicture(TRVSaveFormat SaveFormat, const std::string& ImagesPrefix,
+                            const std::string& Path, int& ImageSaveNo, bool OverrideFiles,
+                            TColor CurrentFileColor, TGraphic* Graphic);
+  // Writes Graphic as the next free picture file (a JPEG file for rvsfHTML) and answers
+  // its location.
+  std::string SavePicture(TRVSaveFormat SaveFormat, const std::string& ImagesPrefix,
+                          const std::string& Path, int& ImageSaveNo, bool OverrideFiles,
+                          TColor CurrentFileColor, TGraphic* Graphic);
+  // Path (or a drive-qualified ImagesPrefix alone) + ImagesPrefix + the next number
+  // + Ext that names no file (or a writable one with OverrideFiles).
+  std::string GetNextFileName(const std::string& ImagesPrefix, const std::string& Path,
+                              const std::string& Ext, int& ImageSaveNo, bool OverrideFiles);
 
   // ---- List markers (the list lives in the top document) ----
   virtual TRVMarkerList* GetMarkers(bool AllowCreate);

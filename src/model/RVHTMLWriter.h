@@ -22,6 +22,16 @@ class TRVHTMLBulletInfo {
   TGraphic* Graphic = nullptr;  // not owned
 };
 
+// Sets Location to the picture file of an image-list image (ImageList, ImageIndex) or of
+// Graphic, flattened onto CurrentFileColor and saved once per page: a record of Bullets
+// with the same image and colour gives its file, else a new JPEG file is written and
+// recorded (RVItemHTMLPictures.cpp).
+void RVSaveImageSharedImageInHTML(TCustomImageList* ImageList, int ImageIndex, TGraphic* Graphic,
+                                  std::string& Location, TCustomRVData* RVData,
+                                  const std::string& Path, const std::string& ImagesPrefix,
+                                  int& ImageSaveNo, TColor CurrentFileColor, TRVSaveOptions Options,
+                                  TRVHTMLBullets* Bullets);
+
 // False when the text style is meant for RTF only (rvteoRTFCode without rvteoHTMLCode).
 bool ShouldSaveTextToHTML(TCustomRVData* RVData, int StyleNo);
 

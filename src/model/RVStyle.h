@@ -205,4 +205,13 @@ class TRVStyle {
   TRVSelectionMode SelectionMode = rvsmWord;
   TRVSelectionStyle SelectionStyle = rvssItems;
   int16_t LineSelectCursor = 106;
+
+  // The picture shown for pictures that cannot be read: the 32 x 32, 16-colour
+  // placeholder bitmap, made on first request (RVGraphicQueries.cpp). The setter copies
+  // the given picture into it.
+  const std::shared_ptr<TGraphic>& GetInvalidPicture();
+  void SetInvalidPicture(const TGraphic& Value);
+
+ private:
+  std::shared_ptr<TGraphic> FInvalidPicture;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The inflated RTF text of the envelope. A few kilobytes of zlib data can claim
 // gigabytes; past this size the payload is treated as damaged instead of exhausting
@@ -21,3 +22,16 @@ constexpr int kMaxTableNesting = 64;
 // Cells of one row definition. Each \cellx adds one, and the document's table grid
 // grows with the widest row; further \cellx words move the last cell's right edge.
 constexpr int kMaxRowCells = 1024;
+
+// Pixels of one decoded or drawn picture. A bitmap header or a metafile frame of a few
+// bytes can claim any size; decoding or drawing allocates four bytes a pixel. Bitmaps
+// past it are unreadable; metafiles and icons past it are drawn smaller to fit.
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 25;
+
+// Width or height of one picture in pixels, for the same reason and to keep every
+// coordinate computation inside 32 bits.
+constexpr int kMaxPictureDimension = 1 << 16;
+
+// A picture file named by a linked-picture field. The field can name any file; reading
+// is refused past this size instead of holding it in memory.
+constexpr size_t kMaxPictureFileBytes = size_t{64} * 1024 * 1024;
