@@ -9,23 +9,6 @@
 
 namespace {
 
-// Shading blend of a cell: background (none = white) and pattern colour mixed per
-// component by the shading in hundredths of a percent.
-TColor BlendCellShading(TColor background, TColor pattern, int32_t shading) {
-  if (background == clNone) background = clWhite;
-  uint32_t b = PlatformColorToRGB(background);
-  uint32_t p = PlatformColorToRGB(pattern);
-  int64_t keep = 10000 - static_cast<int64_t>(shading);
-  uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    int64_t cb = (b >> shift) & 0xFF;
-    int64_t cp = (p >> shift) & 0xFF;
-    int64_t c = (cb * keep + cp * shading) / 10000;
-    result |= (static_cast<uint32_t>(c) & 0xFF) << shift;
-  }
-  return result;
-}
-
 TRVRTFSide SideOf(int32_t Value) {
   return static_cast<TRVRTFSide>(Value & 3);
 }
@@ -65,7 +48,7 @@ void TRVRTFCellProperties::Assign(const TRVRTFCellProperties& Source) {
 
 void TRVRTFCellProperties::Finalize() {
   if (ShadingAmount > 0) {
-    BackgroundColor = BlendCellShading(BackgroundColor, PatternColor, ShadingAmount);
+    BackgroundColor = RVRTFBlendShading(BackgroundColor, PatternColor, ShadingAmount);
     ShadingAmount = 0;
   }
 }

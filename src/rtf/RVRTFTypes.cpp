@@ -4,10 +4,8 @@
 
 #include <cctype>
 
-namespace {
-
 // Shading: background (none = white) and pattern colour blended per component.
-TColor BlendShading(TColor background, TColor pattern, int32_t shading) {
+TColor RVRTFBlendShading(TColor background, TColor pattern, int32_t shading) {
   if (background == clNone) background = clWhite;
   uint32_t b = PlatformColorToRGB(background);
   uint32_t p = PlatformColorToRGB(pattern);
@@ -21,8 +19,6 @@ TColor BlendShading(TColor background, TColor pattern, int32_t shading) {
   }
   return result;
 }
-
-}  // namespace
 
 // ---- Character properties ----
 
@@ -169,7 +165,7 @@ TRVRTFTabList* TRVRTFParaProperties::GetTabs() {
 
 void TRVRTFParaProperties::Finalize() {
   if (ShadingAmount != 0) {
-    BackgroundColor = BlendShading(BackgroundColor, PatternColor, ShadingAmount);
+    BackgroundColor = RVRTFBlendShading(BackgroundColor, PatternColor, ShadingAmount);
     ShadingAmount = 0;
   }
   if (HasTabs() && !TabsFinalized) {

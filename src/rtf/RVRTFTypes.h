@@ -417,6 +417,10 @@ enum TRTFIPFN : uint8_t { ipfnBin, ipfnHex, ipfnSkipDest };
 
 // ---- Records owned through their own units ------------------------------------------------
 
+// Shading of paragraphs and cells: background (none = white) and pattern colour blended
+// per component by the shading amount in hundredths of a percent.
+TColor RVRTFBlendShading(TColor background, TColor pattern, int32_t shading);
+
 class TRVRTFRowProperties;        // RVRTFTables.h
 class TRVRTFMarkerProperties;     // RVRTFLists.h
 class TRVRTFListTable97;          // RVRTFLists.h
@@ -428,13 +432,13 @@ class TRVRTFListOverrideTable97;  // RVRTFLists.h
 template <class T>
 struct TRVRTFRecordOps;
 
-#define RVRTF_DECLARE_RECORD_OPS(T) \
-  template <>                       \
-  struct TRVRTFRecordOps<T> {       \
-    static T* New();                \
-    static T* Copy(const T& src);   \
+#define RVRTF_DECLARE_RECORD_OPS(T)           \
+  template <>                                 \
+  struct TRVRTFRecordOps<T> {                 \
+    static T* New();                          \
+    static T* Copy(const T& src);             \
     static void Assign(T& dst, const T& src); \
-    static void Free(T* p);         \
+    static void Free(T* p);                   \
   }
 RVRTF_DECLARE_RECORD_OPS(TRVRTFRowProperties);
 RVRTF_DECLARE_RECORD_OPS(TRVRTFMarkerProperties);
