@@ -3,15 +3,19 @@
 #include <map>
 
 #include "RVError.h"
+#include "RVMarker.h"
+#include "RVTable.h"
 
 TRVItemClass RichDocTextItemClass = &RVMakeItem<TRVTextItemInfo>;
 
 namespace {
 
-// Item kinds added by other units (tables). Made on first use so that units
-// registering during start-up find it whatever the order of initialisation.
+// Item kinds added by other units. Made on first use so that units registering during
+// start-up find it whatever the order of initialisation. Tables are there from the
+// start: a static registration in a library unit that nothing else refers to would be
+// dropped by the linker.
 std::map<int, TRVItemClass>& Registry() {
-  static std::map<int, TRVItemClass> registry;
+  static std::map<int, TRVItemClass> registry{{ItemStyleTable, &RVMakeItem<TRVTableItemInfo>}};
   return registry;
 }
 
@@ -43,6 +47,9 @@ std::unique_ptr<TCustomRVItemInfo> CreateRichDocItem(int StyleNo, TCustomRVData*
         break;
       case ItemStyleBreak:
         Item = std::make_unique<TRVBreakItemInfo>(RVData);
+        break;
+      case ItemStyleListMarker:
+        Item = std::make_unique<TRVMarkerItemInfo>(RVData);
         break;
       default: {
         auto It = Registry().find(StyleNo);
