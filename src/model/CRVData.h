@@ -16,6 +16,7 @@
 
 class TRVStyle;
 class TRVMarkerList;
+class TRVMarkerItemInfo;
 class TRVRTFReaderPropertiesIntf;
 
 // Code page of a character set number (0 = the system's default 8-bit code page;
@@ -319,9 +320,22 @@ class TCustomRVData {
 
   // ---- List markers (the list lives in the top document) ----
   virtual TRVMarkerList* GetMarkers(bool AllowCreate);
+  // Frees the marker list (the top document holds it).
+  virtual void DestroyMarkers() {}
+  // The item of the parent document that holds this document as a sub-document, and
+  // its index there; -1 and none for a top document or when no item holds it. The
+  // base looks through the parent's items.
+  virtual void GetParentItemInfo(int& ParentItemNo, TCustomRVItemInfo*& ParentInfo);
   // Registers a newly inserted item when it is a list marker.
   void AddMarkerInList(int ItemNo);
   void DeleteMarkerFromList(TCustomRVItemInfo* Item, bool Clearing);
+  // Renumbers from the marker at ItemNo (which must be registered).
+  void RecalcMarker(int ItemNo, bool AllowCreate);
+  // The nearest marker at or before item ItemNo in document order, through table
+  // cells and up to the top document; none when there is none.
+  TRVMarkerItemInfo* FindPreviousMarker(int ItemNo);
+  // For the paragraph of ItemNo: the index of its marker and the marker's fields, or -1.
+  int GetListMarkerInfo(int ItemNo, int& ListNo, int& Level, int& StartFrom, bool& Reset);
 
  private:
   // Merges the text items of this document between First and Last without looking

@@ -19,9 +19,8 @@ std::unique_ptr<TCustomRVItemInfo> RVMakeItem(TCustomRVData* RVData) {
 }
 
 // For 0 and above an item of RichDocTextItemClass; for the built-in kinds (-1, -3,
-// -4, -5, -6, -10, -12) their class; for other negative values the registered
-// class, or none. StyleNo is then set to the given value. List markers (-11) are
-// made through the registry until the marker class registers itself.
+// -4, -5, -6, -10, -11, -12) their class; for other negative values the registered
+// class, or none. StyleNo is then set to the given value.
 std::unique_ptr<TCustomRVItemInfo> CreateRichDocItem(int StyleNo, TCustomRVData* RVData);
 
 // Adds an item kind; only StyleNo below -9. Registering a value again with the same

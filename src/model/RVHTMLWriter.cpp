@@ -10,6 +10,7 @@
 #include "html/RVHTMLText.h"
 #include "model/CRVData.h"
 #include "model/RVItem.h"
+#include "model/RVMarker.h"
 #include "model/RVStyle.h"
 #include "platform/Platform.h"
 
@@ -124,7 +125,7 @@ class THTMLBodyPass {
     if (OpenListMarker) {
       RVWriteLn(S, "</li>");
       WriteParaCode(count, false);
-      OpenListMarker = nullptr;
+      CloseOpenList();
     }
     if (OpenParaNo != -1) {
       RVWriteLn(S, OpenParaIsDiv ? "</div>" : "</p>");
@@ -140,8 +141,29 @@ class THTMLBodyPass {
     RVWrite(S, Root->GetParaHTMLCode(D, ItemNo, ParaStart, true));
   }
 
-  // Lists are written by the list markers; a paragraph outside a list has none open.
-  void CloseOpenList() { OpenListMarker = nullptr; }
+  // Closes every list level the open list item stands in.
+  void CloseOpenList() {
+    if (!OpenListMarker) return;
+    OpenListMarker->HTMLOpenOrCloseTags(S, OpenListMarker->Level, -1, St, true);
+    OpenListMarker = nullptr;
+  }
+
+  // A list marker with a resolved level opens or adjusts the list elements and its li.
+  bool OpenListItem(int i, TCustomRVItemInfo* Item) {
+    auto* M = dynamic_cast<TRVMarkerItemInfo*>(Item);
+    const TRVListLevel* V = M ? M->GetLevelInfo(St) : nullptr;
+    if (!V) return false;
+    M->SaveHTMLSpecial(S, OpenListMarker, St, true);
+    WriteParaCode(i, true);
+    OpenListMarker = M;
+    std::string li = V->HasNumbering() ? "<li value=" + std::to_string(M->Counter) : "<li";
+    const std::string attr = GetParaStyleAttribute(D, Item, true, Options);
+    if (!attr.empty()) li += " " + attr;
+    li += M->GetLICSS(D, i, Path, ImagesPrefix, ImageSaveNo, CurrentFileColor, Options, Bullets);
+    RVWrite(S, li + ">");
+    OpenParaNo = -1;
+    return true;
+  }
 
   void StartLine(int i, TCustomRVItemInfo* Item) {
     const bool br = Item->GetBR();
@@ -161,8 +183,11 @@ class THTMLBodyPass {
     }
     const TColor paraColor = St->ParaStyles[Item->ParaNo].Background.Color;
     CurrentFileColor = paraColor == clNone ? Color : paraColor;
+    if (Item->StyleNo == ItemStyleListMarker && OpenListItem(i, Item)) return;
     if (Item->StyleNo == ItemStyleBreak) {
-      // A line writes its own element between paragraphs.
+      // A line writes its own element between paragraphs; it ends an open list, so
+      // that the list item closed above is not closed again.
+      CloseOpenList();
       OpenParaNo = -1;
       return;
     }
@@ -267,7 +292,7 @@ class THTMLBodyPass {
 
   int OpenParaNo = -1;
   bool OpenParaIsDiv = false;
-  TCustomRVItemInfo* OpenListMarker = nullptr;
+  TRVMarkerItemInfo* OpenListMarker = nullptr;
   int OpenSpanStyle = -1;
   int CheckpointCounter = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/RVStyleBase.h"
+#include "platform/MemoryStream.h"
 #include "platform/RVTypes.h"
 
 // Images for image-list markers; only referred to, never created by the converter.
@@ -77,6 +78,9 @@ class TRVListLevel {
   bool HasNumbering() const;
   bool HasVariableWidth() const;
   bool IsSimpleEqual(const TRVListLevel& Value) const;
+  // The opening and closing list tags of the level in a page (RVMarkerHTML.cpp).
+  void HTMLOpenTag(TMemoryStream& Stream, bool UseCSS) const;
+  void HTMLCloseTag(TMemoryStream& Stream, bool UseCSS) const;
 
   TRVListLevelCollection* GetCollection() const { return FCollection; }
   int GetIndex() const;

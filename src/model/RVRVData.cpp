@@ -1,5 +1,6 @@
 #include "RVRVData.h"
 
+#include "RVMarker.h"
 #include "RichDoc.h"
 
 TRichDocRVData::TRichDocRVData(TCustomRichDoc* RichDoc) : RichDoc_(RichDoc) {}
@@ -36,8 +37,18 @@ void TRichDocRVData::ReadHyperlink(const std::string& /*Target*/, const std::str
     StyleNo = ItemStyleHotPicture;
 }
 
-TRVMarkerList* TRichDocRVData::GetMarkers(bool /*AllowCreate*/) {
+TRVMarkerList* TRichDocRVData::GetMarkers(bool AllowCreate) {
+  if (!Markers && AllowCreate) Markers = std::make_shared<TRVMarkerList>();
   return Markers.get();
+}
+
+void TRichDocRVData::DestroyMarkers() {
+  Markers.reset();
+}
+
+void TRichDocRVData::Clear() {
+  DestroyMarkers();
+  TCustomRVData::Clear();
 }
 
 TColor TRichDocRVData::GetColor() {

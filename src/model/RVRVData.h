@@ -27,6 +27,9 @@ class TRichDocRVData : public TCustomRVData {
   void ReadHyperlink(const std::string& Target, const std::string& Extras, TRVLoadFormat DocFormat,
                      int& StyleNo, int32_t& ItemTag, TRVRawByteString& ItemName) override;
   TRVMarkerList* GetMarkers(bool AllowCreate) override;
+  void DestroyMarkers() override;
+  // Drops the marker list first: clearing does not renumber.
+  void Clear() override;
 
   // The list markers of the whole tree, in document order; created by the first
   // registration. Held through shared_ptr only because its class lives with the
