@@ -253,7 +253,8 @@ Finished:
     for (int32_t i = 0; i < TableLevel; i++) OnTable(this, rvf_tbl_TableEnd);
   ColorTable.Finalize();
   if (GroupLevel > 0) return rtf_ec_UnmatchedBrace;
-  if (!PendingText.empty()) return OutputChar(0, true, true);
+  // Input without braces ends with its last run still pending, 8-bit or wide.
+  if (!PendingText.empty() || !PendingWideText.empty()) return OutputChar(0, true, true);
   return rtf_ec_OK;
 }
 
