@@ -242,8 +242,10 @@ void TRVRTFReaderProperties::InitReader() {
   Reader->OnRequiredPageBreak = [this](TRVRTFReader* Sender) { ReaderPageBreak(Sender); };
   Reader->TabsAsSeparateText = CurStyle->SpacesInTab == 0;
   Reader->OnEndParsing = [this](TRVRTFReader* Sender) { ReaderEndParsing(Sender); };
-  // Tables (OnTable) are wired here once table items are built; until then the text of
-  // the cells arrives as ordinary paragraphs.
+  if (!IgnoreTables)
+    Reader->OnTable = [this](TRVRTFReader* Sender, TRVRTFTableEventKind WhatHappens) {
+      ReaderTable(Sender, WhatHappens);
+    };
 
   PageBreakPending = false;
   PageBreakRVData = nullptr;
@@ -258,6 +260,8 @@ void TRVRTFReaderProperties::InitReader() {
   FooterYMm = -1;
   SkippedPosition = rtf_ts_ContinuePara;
   MovingTableLeftovers = false;
+  FreeTableStack();
+  TableCellSlots = 0;
 
   if (HeaderRVData != nullptr || FooterRVData != nullptr) {
     Reader->OnHeaderFooter = [this](TRVRTFReader* Sender, TRVRTFHeaderFooterType HFType,
@@ -271,6 +275,11 @@ void TRVRTFReaderProperties::InitReader() {
 }
 
 void TRVRTFReaderProperties::DoneReader() {
+  // The open tables go whatever the last update does.
+  struct TFreeTables {
+    TRVRTFReaderProperties* P;
+    ~TFreeTables() { P->FreeTableStack(); }
+  } FreeTables{this};
   ReaderUpdateMarker(Reader);
 }
 
@@ -452,8 +461,8 @@ void TRVRTFReaderProperties::InsertItem(TRVRawByteString& Text,
     if (InHeaderFooter) Raw->AfterLoading(rvlfRTF);
     CurRVData->AddMarkerInList(NewIndex);
     if (IsMarker) LastMarkerItemNo = NewIndex;
-    // Table construction notes here that the innermost table received content after
-    // its last row end.
+    // The innermost table received content after its last row end.
+    if (!InHeaderFooter && !TableStack.empty()) TableStack.back()->RowClosed = false;
     return;
   }
 

@@ -5,7 +5,7 @@
 //
 // Units: RVRTFProps.cpp (settings, load course, text events, item insertion, hyperlinks,
 // headers and footers, page breaks), RVRTFStyles.cpp (text and paragraph style
-// resolution), RVRTFPictures.cpp (picture items).
+// resolution), RVRTFTables.cpp (tables), RVRTFPictures.cpp (picture items).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "import/RVRTFTableInfo.h"
 #include "model/CRVData.h"
 #include "model/RVItem.h"
 #include "model/RVRTFImportIntf.h"
@@ -162,6 +164,18 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
                         const TRVRawByteString& FileName, bool& Inserted);
   void ReaderImportPicture(TRVRTFReader* Sender, const TRVRawByteString& Location,
                            TRVGraphicRef& Graphic, bool& Invalid);
+
+  // ---- Tables (RVRTFTables.cpp) ----
+  // Open tables, innermost last; empty outside tables.
+  std::vector<std::unique_ptr<TTableInfo>> TableStack;
+  // Cell slots the tables of this load have created so far (kMaxTableCellSlots).
+  int64_t TableCellSlots = 0;
+  // The reader's OnTable handler.
+  void ReaderTable(TRVRTFReader* Sender, TRVRTFTableEventKind WhatHappens);
+  // At a row end: the row's definition applied to the innermost table's grid.
+  void AssignRowProperties();
+  // Frees the open tables, innermost first.
+  void FreeTableStack();
 
   // ---- Items ----
   // A new text item of CurRVData; Text receives the string the item list holds for it.

@@ -35,3 +35,10 @@ constexpr int kMaxPictureDimension = 1 << 16;
 // A picture file named by a linked-picture field. The field can name any file; reading
 // is refused past this size instead of holding it in memory.
 constexpr size_t kMaxPictureFileBytes = size_t{64} * 1024 * 1024;
+
+// Table cell slots the RTF import creates in one load: grid rows and columns and the
+// scratch cells that collect a row's content. Every row definition with new cell edges
+// adds a column to every row of its table, so a few kilobytes of row definitions could
+// otherwise ask for billions of cells; past this the load fails as a damaged document.
+// Real documents with tens of thousands of table rows stay below it.
+constexpr long long kMaxTableCellSlots = 4'000'000;
