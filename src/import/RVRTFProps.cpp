@@ -231,7 +231,17 @@ void TRVRTFReaderProperties::InitReader() {
                                       TRVRTFPosition Position) {
       NewReaderUnicodeText(Sender, Text, Position);
     };
-  // Pictures (OnNewPicture, OnImportPicture) are wired here once picture items are built.
+  if (!IgnorePictures) {
+    Reader->OnNewPicture = [this](TRVRTFReader* Sender, TRVRTFPicture* RTFPicture,
+                                  const TRVGraphicRef& Graphic, TRVRTFPosition Position,
+                                  const TRVRawByteString& FileName, bool& Inserted) {
+      NewReaderPicture(Sender, RTFPicture, Graphic, Position, FileName, Inserted);
+    };
+    Reader->OnImportPicture = [this](TRVRTFReader* Sender, const TRVRawByteString& Location,
+                                     TRVGraphicRef& Graphic, bool& Invalid) {
+      ReaderImportPicture(Sender, Location, Graphic, Invalid);
+    };
+  }
 
   if (TargetRVData->IsAssignedOnProgress())
     Reader->OnProgress = [this](TRVRTFReader* Sender, TRVRTFProgressStage Stage,

@@ -189,6 +189,11 @@ std::shared_ptr<TGraphic> RVCopyGraphic(const TGraphic& Graphic);
 // file that is not a regular readable file, a file past the size limit or bad data.
 std::shared_ptr<TGraphic> RVLoadGraphicFromFile(const std::string& FileName);
 
+// A bitmap of W x H pixels filled with Background (white for clNone) with Graphic drawn
+// over it, scaled to fill it. A size past the picture limits shrinks, keeping its
+// proportions; an empty size becomes 1 x 1, so that every picture can be saved.
+std::shared_ptr<TBitmap> RVFlattenGraphic(const TGraphic& Graphic, TColor Background, int W, int H);
+
 // The placeholder for pictures that cannot be shown: a 32 x 32 bitmap in 16 colours, a
 // framed white square with a red cross.
 std::shared_ptr<TBitmap> RVLoadBadPictureBitmap();

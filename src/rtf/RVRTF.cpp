@@ -1109,16 +1109,7 @@ TRVRTFErrorCode TRVRTFReader::EndPicture() {
   return rtf_ec_OK;
 }
 
-TRVRTFErrorCode TRVRTFReader::MakePictureGraphic(TRVRTFPicture&, TRVGraphicRef& Graphic) {
-  // No picture decoders yet: every picture is offered without a graphic, which the
-  // owner treats like a picture type it cannot show.
-  Graphic.reset();
-  return rtf_ec_OK;
-}
-
-TRVGraphicRef TRVRTFReader::LoadPictureFile(const TRVRawByteString&) {
-  return TRVGraphicRef();  // picture files are not read yet
-}
+// MakePictureGraphic and LoadPictureFile: RVRTFPictures.cpp.
 
 TRVRTFErrorCode TRVRTFReader::EndField() {
   TRVRTFReaderState& st = RTFState;

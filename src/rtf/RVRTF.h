@@ -159,10 +159,11 @@ class TRVRTFReader {
                                const TRVRawByteString& FileName, bool& Inserted);
   TRVRTFErrorCode InsertExternalPicture();
   TRVRTFErrorCode InsertSymbol();
-  // Picture decoding: makes the graphic for a finished \pict group. Answers no graphic
-  // until the picture decoders are built.
+  // Picture decoding (RVRTFPictures.cpp): makes the graphic for a finished \pict group
+  // and works out its display size; no graphic for kinds without a decoder;
+  // rtf_ec_InvalidPicture for data that cannot be decoded.
   TRVRTFErrorCode MakePictureGraphic(TRVRTFPicture& Picture, TRVGraphicRef& Graphic);
-  // Loads a linked picture file; no graphic until picture files can be read.
+  // Loads a linked picture file as a copy of the loaded graphic; none when unreadable.
   TRVGraphicRef LoadPictureFile(const TRVRawByteString& FileName);
   TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool& Invalid);
   TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);

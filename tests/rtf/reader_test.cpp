@@ -128,7 +128,7 @@ TEST(ReaderFrame, FailuresRaisedByHandlers) {
     TRVRTFReader r;
     r.OnNewPicture = [](TRVRTFReader*, TRVRTFPicture*, const TRVGraphicRef&, TRVRTFPosition,
                         const TRVRawByteString&, bool&) { throw std::runtime_error("pict"); };
-    TMemoryStream s(std::string("{{\\pict 00}}"));
+    TMemoryStream s(std::string("{{\\pict\\macpict 00}}"));
     EXPECT_EQ(r.ReadFromStream(s), rtf_ec_Aborted);
   }
   // Other handlers: rtf_ec_Exception.
@@ -552,22 +552,24 @@ auto Pictures = [](TReaderTranscriptOptions& o) { o.Pictures = true; };
 
 TEST(ReaderDestinations, PicturesCollected) {
   RunCases({
-      {"hex data and properties", "{a{\\pict\\jpegblip\\picwgoal100\\pichgoal50 ffD8\r\nFFe}b}",
-       "text NewPara \"a\"\npicture Continue kind=2 goal=100x50 bytes=3 shp=0\n"
+      {"hex data and properties", "{a{\\pict\\macpict\\picwgoal100\\pichgoal50 ffD8\r\nFFe}b}",
+       "text NewPara \"a\"\npicture Continue kind=3 goal=100x50 bytes=3 shp=0\n"
        "text Continue \"b\"\nresult rtf_ec_OK\n",
        Pictures},
-      {"binary data", "{{\\pict\\wmetafile8\\bin3 }}}}}",
-       "picture NewPara kind=5 goal=0x0 bytes=3 shp=0\nresult rtf_ec_OK\n", Pictures},
-      {"device-independent bitmap leaves room for a header", "{{\\pict\\dibitmap0 0102}}",
-       "picture NewPara kind=6 goal=0x0 bytes=16 shp=0\nresult rtf_ec_OK\n", Pictures},
+      {"binary data", "{{\\pict\\pmmetafile\\bin3 }}}}}",
+       "picture NewPara kind=4 goal=0x0 bytes=3 shp=0\nresult rtf_ec_OK\n", Pictures},
+      {"device-independent bitmap leaves room for a header",
+       "{{\\pict\\dibitmap0 2800000001000000010000000100180000000000040000000000000000000000000000"
+       "00000000000000ff00}}",
+       "picture NewPara kind=6 goal=0x0 bytes=58 shp=0\nresult rtf_ec_OK\n", Pictures},
       {"shape picture inserted skips the alternative",
-       "{{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}x}",
+       "{{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\pmmetafile 00}}x}",
        "picture NewPara kind=1 goal=0x0 bytes=1 shp=1\ntext Continue \"x\"\nresult rtf_ec_OK\n",
        Pictures},
       {"shape picture refused reads the alternative",
-       "{{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}x}",
+       "{{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\pmmetafile 00}}x}",
        "picture NewPara kind=1 goal=0x0 bytes=1 shp=1\n"
-       "picture NewPara kind=5 goal=0x0 bytes=1 shp=0\ntext NewPara \"x\"\nresult rtf_ec_OK\n",
+       "picture NewPara kind=4 goal=0x0 bytes=1 shp=0\ntext NewPara \"x\"\nresult rtf_ec_OK\n",
        [](TReaderTranscriptOptions& o) {
          o.Pictures = true;
          o.PictureInserted = false;

@@ -1,0 +1,76 @@
+// Picture items of the RTF import: every picture the reader offers becomes a picture
+// item (a hot picture inside a hyperlink), sized by the picture's goal and scaling.
+#include <climits>
+#include <cmath>
+
+#include "import/RVRTFProps.h"
+#include "model/RVClasses.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+// Round(W / 100 * Scale) in extended precision, halves to even.
+int32_t ScaledSize(int32_t W, int32_t Scale) {
+  long double V = std::nearbyint(static_cast<long double>(W) / 100 * Scale);
+  if (V > INT32_MAX) return INT32_MAX;
+  if (V < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(V);
+}
+
+}  // namespace
+
+void TRVRTFReaderProperties::NewReaderPicture(TRVRTFReader* /*Sender*/, TRVRTFPicture* RTFPicture,
+                                              const TRVGraphicRef& Graphic, TRVRTFPosition Position,
+                                              const TRVRawByteString& FileName, bool& Inserted) {
+  Inserted = false;
+  std::shared_ptr<TGraphic> Image = Graphic;
+  if (!Image) {
+    // A shape picture without a decoder leaves the place to its \nonshppict alternative.
+    if (RTFPicture && RTFPicture->InShapePicture) return;
+    Image = RVCopyGraphic(*CurStyle->GetInvalidPicture());
+  }
+  Position = TakeSkippedPosition(Position);
+
+  int StyleNo = ItemStylePicture;
+  int32_t Tag = 0;
+  TRVRawByteString Target, Hint, Extras, ItemName;
+  std::unique_ptr<TRVGraphicItemInfo> Item;
+  if (IsHypertext(Target, Hint, Extras)) {
+    TargetRVData->ReadHyperlink(Target, Extras, rvlfRTF, StyleNo, Tag, ItemName);
+    std::unique_ptr<TCustomRVItemInfo> Made = CreateRichDocItem(StyleNo, TargetRVData);
+    auto* Picture = dynamic_cast<TRVGraphicItemInfo*>(Made.get());
+    if (!Picture) throw ERichDocError("A hyperlink picture needs a picture item class");
+    Made.release();
+    Item.reset(Picture);
+    Item->Image = Image;
+    Item->Tag = Tag;
+  } else {
+    Item = std::make_unique<TRVGraphicItemInfo>(CurRVData, Image, rvvaBaseline);
+  }
+
+  if (RTFPicture) {
+    const bool Metafile = Image->GraphicClass() == rvgcMetafile;
+    if (Metafile || RTFPicture->ScaleX != 100) {
+      const int32_t W =
+          RTFPicture->DisplayWidth > 0 ? RTFPicture->DisplayWidth + 1 : Image->GetWidth();
+      Item->ImageWidth = ScaledSize(W, RTFPicture->ScaleX);
+    }
+    if (Metafile || RTFPicture->ScaleY != 100) {
+      const int32_t H =
+          RTFPicture->DisplayHeight > 0 ? RTFPicture->DisplayHeight + 1 : Image->GetHeight();
+      Item->ImageHeight = ScaledSize(H, RTFPicture->ScaleY);
+    }
+  }
+  Item->ParaNo = ReturnParaNo(Position);
+  Item->Hint = Hint;
+  if (StoreImagesFileNames) Item->ImageFileName = FileName;
+  Item->BeforeLoading(rvlfRTF);
+  InsertItem(ItemName, std::move(Item), Position);
+  Inserted = true;
+}
+
+void TRVRTFReaderProperties::ReaderImportPicture(TRVRTFReader* /*Sender*/,
+                                                 const TRVRawByteString& Location,
+                                                 TRVGraphicRef& Graphic, bool& Invalid) {
+  Graphic = CurRVData->ImportPicture(Location, 0, 0, Invalid);
+}
