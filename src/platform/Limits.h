@@ -36,6 +36,31 @@ constexpr int kMaxPictureDimension = 1 << 16;
 // is refused past this size instead of holding it in memory.
 constexpr size_t kMaxPictureFileBytes = size_t{64} * 1024 * 1024;
 
+// ---- Metafile player ----------------------------------------------------------------
+// Metafile pictures are hostile data: every count they announce is checked against the
+// record that carries it, and these caps bound what one picture may cost.
+
+// Records played from one metafile. Each record costs at least a few bytes, so this only
+// stops pictures of millions of tiny records from running for minutes.
+constexpr int64_t kMaxMetafileRecords = int64_t{1} << 21;
+// Slots of a metafile's object table (pens, brushes, fonts, palettes, regions). Both
+// formats number objects with 16 bits; a larger index is refused.
+constexpr int kMaxMetafileObjects = 65536;
+// Points of one polygon, polyline or Bézier record, and of one path bracket.
+constexpr int64_t kMaxMetafilePolyPoints = int64_t{1} << 20;
+// Nesting of SaveDC: each level copies the drawing state.
+constexpr int kMaxMetafileSaveDepth = 4096;
+// Side and pixel count of one bitmap inside a bitmap record or a pattern brush; decoded
+// bitmaps take four bytes a pixel.
+constexpr int32_t kMaxMetafileBitmapSide = 32768;
+constexpr int64_t kMaxMetafileBitmapPixels = int64_t{1} << 25;
+// All bitmap pixels decoded while playing one metafile, so that a picture of many large
+// bitmap records does not run for minutes.
+constexpr int64_t kMaxMetafileDecodedPixels = int64_t{1} << 28;
+// Pixels covered by all drawing operations of one metafile together (each operation counts
+// its area on the bitmap); playing stops, with what was drawn so far, past this budget.
+constexpr int64_t kMaxMetafileDrawArea = int64_t{1} << 32;
+
 // Table cell slots the RTF import creates in one load: grid rows and columns and the
 // scratch cells that collect a row's content. Every row definition with new cell edges
 // adds a column to every row of its table, so a few kilobytes of row definitions could
