@@ -203,6 +203,11 @@ bool RVDecodeDib(const void* InfoPtr, size_t InfoSize, const void* BitsPtr, size
     }
   }
 
+  const bool RunLength = H.Compression == kBiRLE8 || H.Compression == kBiRLE4;
+  const int64_t Stride = ((Width * H.Bpp + 31) / 32) * 4;
+  if (!RunLength && static_cast<int64_t>(BitsSize) < Stride * Height)
+    return Fail(Error, "bitmap bits cut short");
+
   const int W = static_cast<int>(Width);
   const int Ht = static_cast<int>(Height);
   Out.Width = W;
@@ -210,7 +215,7 @@ bool RVDecodeDib(const void* InfoPtr, size_t InfoSize, const void* BitsPtr, size
   Out.Pixels.assign(static_cast<size_t>(W) * static_cast<size_t>(Ht), 0);
   Out.Alpha.clear();
 
-  if (H.Compression == kBiRLE8 || H.Compression == kBiRLE4) {
+  if (RunLength) {
     // Rows bottom first; skipped pixels stay black.
     const bool Four = H.Compression == kBiRLE4;
     int64_t X = 0, Y = 0;
@@ -252,9 +257,6 @@ bool RVDecodeDib(const void* InfoPtr, size_t InfoSize, const void* BitsPtr, size
     }
     return true;
   }
-
-  const int64_t Stride = ((Width * H.Bpp + 31) / 32) * 4;
-  if (static_cast<int64_t>(BitsSize) < Stride * Height) return Fail(Error, "bitmap bits cut short");
 
   TField R, G, B, A;
   bool HasAlphaMask = false;
