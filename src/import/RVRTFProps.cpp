@@ -223,6 +223,9 @@ void TRVRTFReaderProperties::InitReader() {
 
   Reader->OnUpdateMarker = [this](TRVRTFReader* Sender) { ReaderUpdateMarker(Sender); };
   LastMarkerItemNo = -1;
+  LevelListStyles.clear();
+  List97Styles.reset();
+  LastMarkerIs97 = false;
 
   Reader->OnNewText = [this](TRVRTFReader* Sender, const TRVRawByteString& Text,
                              TRVRTFPosition Position) { NewReaderText(Sender, Text, Position); };
@@ -290,6 +293,14 @@ void TRVRTFReaderProperties::DoneReader() {
     TRVRTFReaderProperties* P;
     ~TFreeTables() { P->FreeTableStack(); }
   } FreeTables{this};
+  // The list state goes whatever the last update does.
+  struct TFreeLists {
+    TRVRTFReaderProperties* P;
+    ~TFreeLists() {
+      P->LevelListStyles.clear();
+      P->List97Styles.reset();
+    }
+  } FreeLists{this};
   ReaderUpdateMarker(Reader);
 }
 
@@ -375,15 +386,6 @@ void TRVRTFReaderProperties::ReaderEndParsing(TRVRTFReader* /*Sender*/) {}
 void TRVRTFReaderProperties::ReaderProgress(TRVRTFReader* /*Sender*/, TRVRTFProgressStage Stage,
                                             uint8_t PercentDone) {
   TargetRVData->DoProgress(rvloLoading, static_cast<TRVProgressStage>(Stage), PercentDone);
-}
-
-void TRVRTFReaderProperties::ReaderUpdateMarker(TRVRTFReader* /*Sender*/) {
-  // List markers are updated here once list construction is built; no marker is
-  // inserted before then, so LastMarkerItemNo stays -1.
-}
-
-bool TRVRTFReaderProperties::InsertMarker(int /*ParaNo*/) {
-  return false;
 }
 
 // ---- Items

@@ -5,7 +5,8 @@
 //
 // Units: RVRTFProps.cpp (settings, load course, text events, item insertion, hyperlinks,
 // headers and footers, page breaks), RVRTFStyles.cpp (text and paragraph style
-// resolution), RVRTFTables.cpp (tables), RVRTFPictures.cpp (picture items).
+// resolution), RVRTFTables.cpp (tables), RVRTFPictures.cpp (picture items),
+// RVRTFLists.cpp (list styles and list markers).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "model/RVStyle.h"
 #include "platform/MemoryStream.h"
 #include "rtf/RVRTF.h"
+#include "rtf/RVRTFLists.h"
 
 // Which text becomes Unicode text items.
 enum TRVReaderUnicode : uint8_t {
@@ -189,7 +191,6 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   // The paragraph style for an item at Position.
   int ReturnParaNo(TRVRTFPosition Position);
   // Inserts a list marker in front of a paragraph's first item; true when it did.
-  // List construction hooks in here; until then no paragraph gets a marker.
   bool InsertMarker(int ParaNo);
   // A Position that a dropped hidden run left pending replaces ContinuePara.
   TRVRTFPosition TakeSkippedPosition(TRVRTFPosition Position);
@@ -218,6 +219,24 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   int GetEmptyParaNo(TRVAlignment Alignment);
   // Forgets where earlier searches stopped (a new load, or another style sheet).
   void ResetStyleSearches();
+
+  // ---- Lists (RVRTFLists.cpp) ----
+  // Paragraph numbering: entry PNLevel - 1 is the list style chosen for that level in
+  // the current run of list paragraphs, -1 while none; empty until first used, emptied
+  // by every paragraph without numbering.
+  std::vector<int> LevelListStyles;
+  // List style of each list of the list table; none until the table is merged.
+  std::unique_ptr<std::vector<int>> List97Styles;
+  bool LastMarkerIs97 = false;  // the last marker inserted came from a list table
+  // Inserts the marker of a list-table paragraph.
+  void InsertMarker97(int ParaNo);
+  // The list style for paragraph-numbering properties (found or added), or -1.
+  int GetMarkerIndex(const TRVRTFMarkerProperties* P);
+  // Merges the list table into the style sheet, once per load.
+  void MergeListTable97();
+  // The first list style not in Used that is equal to List, or -1.
+  int FindListStyle97(const TRVRTFList97& List, const std::vector<int>& Used);
+  bool AreListStylesEqual97(const TRVListInfo& ListInfo, const TRVRTFList97& List);
 
   // ---- Hyperlinks ----
   // The current field instruction contains "HYPERLINK" (case-sensitive, anywhere).
