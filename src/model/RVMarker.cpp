@@ -210,9 +210,10 @@ void TRVMarkerItemInfo::CalcDisplayString(const TRVStyle* RVStyle, TRVMarkerList
       args[c] = RVGetMarkerNumberText(C->Counter, t);
     }
     if (c <= 0 || !CList || CIndex < 0) break;
-    TRVMarkerList* PList = nullptr;
-    int PIndex = -1;
-    const bool found = CList->FindParentMarker(CIndex, C, PList, PIndex);
+    TRVMarkerList* PList = CList;
+    int PIndex = CList->ParentIndexInList(CIndex);
+    bool found = PIndex >= 0;
+    if (!found && CList->PrevMarkerList) found = CList->FindParentMarker(CIndex, C, PList, PIndex);
     const int parentLevel = found ? PList->Get(PIndex)->Level : -1;
     for (int l = std::max(parentLevel + 1, 0); l < c && l < kMarkerFormatArgs; ++l)
       if (const TRVListLevel* LV = GetLevelInfoEx(RVStyle, l))
@@ -298,6 +299,7 @@ int TRVMarkerList::InsertAfter(TRVMarkerItemInfo* Marker, TRVMarkerItemInfo* Pre
     if (p >= 0) Index = p + 1;
   }
   Items.insert(Items.begin() + Index, Marker);
+  ParentCacheValid = std::min(ParentCacheValid, Index);
   Marker->IndexInList = Index;
   Marker->FList = this;
   return Index;
@@ -309,10 +311,46 @@ void TRVMarkerList::Delete(int Index) {
   M->FList = nullptr;
   M->IndexInList = -1;
   Items.erase(Items.begin() + Index);
+  ParentCacheValid = std::min(ParentCacheValid, Index);
+}
+
+int TRVMarkerList::ParentIndexInList(int Index) const {
+  if (Index < 0 || Index >= Count()) return -1;
+  const TRVMarkerItemInfo* M = Items[static_cast<size_t>(Index)];
+  if (Index < ParentCacheValid) return M->FParentIndex;
+  // Outermost markers and markers without a list have no parent (levels start at 0).
+  if (M->ListNo < 0 || M->Level <= 0) return -1;
+  int j = Index - 1;
+  while (j >= 0) {
+    const TRVMarkerItemInfo* P = Items[static_cast<size_t>(j)];
+    if (P->ListNo != M->ListNo) {
+      --j;
+    } else if (P->Level < M->Level) {
+      return j;
+    } else if (j < ParentCacheValid) {
+      // The markers of this list between P and its parent are all at P's level or
+      // deeper: none of them is M's parent.
+      j = P->FParentIndex;
+    } else {
+      --j;
+    }
+  }
+  return -1;
+}
+
+void TRVMarkerList::UpdateParentCache(int From) {
+  ParentCacheValid = std::min(ParentCacheValid, std::max(From, 0));
+  while (ParentCacheValid < Count()) {
+    const int k = ParentCacheValid;
+    Items[static_cast<size_t>(k)]->FParentIndex = ParentIndexInList(k);
+    ParentCacheValid = k + 1;
+  }
 }
 
 void TRVMarkerList::RecalcCounters(int StartIndex, const TRVStyle* RVStyle) {
   if (StartIndex < 0 || StartIndex >= Count()) return;
+  // The caller changed the marker at StartIndex (its list or level).
+  UpdateParentCache(StartIndex);
   const int L = Items[static_cast<size_t>(StartIndex)]->ListNo;
   if (L < 0) return;
   for (int k = StartIndex; k < Count(); ++k) {
@@ -343,6 +381,7 @@ void TRVMarkerList::RecalcCounters(int StartIndex, const TRVStyle* RVStyle) {
 }
 
 void TRVMarkerList::RecalcDisplayStrings(const TRVStyle* RVStyle) {
+  UpdateParentCache(0);
   for (int k = 0; k < Count(); ++k)
     Items[static_cast<size_t>(k)]->CalcDisplayString(RVStyle, this, k);
 }

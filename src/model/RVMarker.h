@@ -87,6 +87,8 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
  private:
   friend class TRVMarkerList;
   TRVMarkerList* FList = nullptr;  // the list this marker is registered in
+  // Index in FList of the parent marker (-1: none); see TRVMarkerList::ParentCacheValid.
+  int FParentIndex = -1;
 };
 
 // The markers of a document tree in document order. Refers to the markers; never owns
@@ -118,6 +120,15 @@ class TRVMarkerList {
 
   TRVMarkerList* PrevMarkerList = nullptr;  // a list that logically precedes this one
 
+  // Index of the parent of the marker at Index within this list (the nearest marker
+  // before it of the same list style and a smaller level), -1 when there is none here.
+  int ParentIndexInList(int Index) const;
+
  private:
   std::vector<TRVMarkerItemInfo*> Items;
+  // The markers below this index have a valid FParentIndex. A long run of sub-items
+  // under one parent would otherwise make every display string search back to the
+  // parent; markers change only at or after the index a renumbering starts from.
+  int ParentCacheValid = 0;
+  void UpdateParentCache(int From);
 };

@@ -240,6 +240,27 @@ TEST(MarkerList, RegistrationFollowsDocumentOrder) {
   EXPECT_FALSE(Reset);
 }
 
+TEST(MarkerList, ParentsFollowInsertionsAndRemovals) {
+  Doc d;
+  const int L = d.AddList({{rvlstDecimal, "%0:s"}, {rvlstDecimal, "%0:s.%1:s"}});
+  const int Other = d.AddList({{rvlstDecimal, "%s"}});
+  auto* a = d.Para(L, 0);
+  for (int i = 0; i < 50; ++i) d.Para(Other, 0);
+  auto* b = d.Para(L, 1);
+  auto* c = d.Para(L, 1);
+  EXPECT_EQ(c->DisplayString, "1.2");
+  // A new level-0 marker in front: a becomes the second item, b and c its children.
+  auto M = std::make_unique<TRVMarkerItemInfo>(&d.D(), L, 0, 1, false);
+  d.D().Items.Insert(0, "", std::move(M));
+  d.D().AddMarkerInList(0);
+  EXPECT_EQ(a->DisplayString, "2");
+  EXPECT_EQ(c->DisplayString, "2.2");
+  // Without a, b and c hang under the first marker again.
+  d.D().DeleteItems(d.D().GetItemNo(a), 1);
+  EXPECT_EQ(b->DisplayString, "1.1");
+  EXPECT_EQ(c->DisplayString, "1.2");
+}
+
 TEST(MarkerList, RemovalRenumbersClearingDropsTheList) {
   Doc d;
   const int L = d.AddList({{rvlstDecimal, "%s"}});
