@@ -247,10 +247,9 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
                    TRVRawByteString& Extras) const;
 
  private:
-  // Per search key (the compared values of a run or paragraph): the first style index
-  // a repeated search has to look at; all styles below it are known not to match.
-  std::unordered_map<std::string, int> TextStyleScanStart;
-  std::unordered_map<std::string, int> ParaStyleScanStart;
+  // The styles of the sheet filed by the values the searches compare (RVRTFStyles.cpp).
+  struct TStyleIndex;
+  std::shared_ptr<TStyleIndex> StyleIndex;
   int FTextStyleNo = 0;
   int FParaStyleNo = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "import/RVRTFProps.h"
 #include "model/RVError.h"
@@ -88,20 +89,75 @@ class TKeyBuilder {
   std::string Key;
 };
 
-// Where a search with this key resumes: every style below the stored index is known
-// not to match (styles are only appended during a load and never change), so an
-// identical search starts there instead of at 0. Keeps a load linear when many runs
-// or paragraphs share one format.
-int ScanStart(const std::unordered_map<std::string, int>& Cache, const std::string& Key) {
-  auto It = Cache.find(Key);
-  return It == Cache.end() ? 0 : It->second;
+// The part of a text style that the search compares for equality: lower-case font
+// name, size, colours, font styles, scale, spacing, the sign class of the vertical
+// shift and the Unicode flag. Character set and link flag are checked per candidate.
+std::string TextStyleKey(const std::string& LowerName, int Size, TColor Color, TColor BackColor,
+                         uint32_t StyleBits, int CharScale, int CharSpacing, int VShiftClass,
+                         bool Unicode) {
+  TKeyBuilder K;
+  K.Str(LowerName)
+      .Int(Size)
+      .Int(Color)
+      .Int(BackColor)
+      .Int(StyleBits)
+      .Int(CharScale)
+      .Int(CharSpacing)
+      .Int(VShiftClass)
+      .Int(Unicode);
+  return K.Key;
+}
+
+// A tab stop as the paragraph search compares it.
+void AddTabKey(TKeyBuilder& K, int Position, TRVTabAlign Align, const std::string& Leader) {
+  K.Int(Position).Int(Align).Str(Leader);
+}
+
+// The paragraph values compared for equality, tabs and border aside.
+void ParaKeyStart(TKeyBuilder& K, TRVAlignment Alignment, int Left, int Right, int First,
+                  int Before, int After, TColor Background, bool KeepLinesTogether,
+                  bool KeepWithNext) {
+  K.Int(Alignment).Int(Left).Int(Right).Int(First).Int(Before).Int(After);
+  K.Int(Background).Int(KeepLinesTogether).Int(KeepWithNext);
+}
+
+// A paragraph without a border matches any style without one; with a border, style,
+// width, colour, visible sides and offsets count, and the internal width unless the
+// border is a single line.
+void AddBorderKey(TKeyBuilder& K, bool HasBorder, TRVBorderStyle Style, int Width,
+                  int InternalWidth, TColor Color, const bool (&Visible)[4],
+                  const TRVRect& Offsets) {
+  K.Int(HasBorder);
+  if (!HasBorder) return;
+  K.Int(Style).Int(Width).Int(Style == rvbSingle ? 0 : InternalWidth).Int(Color);
+  for (bool V : Visible) K.Int(V);
+  K.Int(Offsets.Left).Int(Offsets.Top).Int(Offsets.Right).Int(Offsets.Bottom);
 }
 
 }  // namespace
 
+// Where the style searches look: every style of the sheet filed once under the values
+// that must be equal, in ascending index order, so that a search reads only styles that
+// can match and a load stays linear however many distinct formats it has. Styles are
+// only appended during a load and never change, so a style is filed when a search first
+// sees it.
+struct TRVRTFReaderProperties::TStyleIndex {
+  // Text styles: candidates per key (styles with extended flags never match).
+  int TextFiled = 0;
+  std::unordered_map<std::string, std::vector<int>> Text;
+  // Paragraph styles: per key, the first style of each kind of line spacing.
+  struct TParaCandidates {
+    int First = -1;                                 // any line spacing
+    int FirstPercentBelow100 = -1;                  // rvlsPercent below 100
+    int FirstSpaceBetweenUpTo1 = -1;                // rvlsSpaceBetween of at most 1
+    std::unordered_map<int64_t, int> FirstPercent;  // rvlsPercent by value
+  };
+  int ParaFiled = 0;
+  std::unordered_map<std::string, TParaCandidates> Para;
+};
+
 void TRVRTFReaderProperties::ResetStyleSearches() {
-  TextStyleScanStart.clear();
-  ParaStyleScanStart.clear();
+  StyleIndex = std::make_shared<TStyleIndex>();
 }
 
 // ---- Text styles -------------------------------------------------------------------------------
@@ -166,38 +222,31 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   const int Size = CP.ScriptPosition == rtf_ss_Normal ? CP.PointSize : Round(CP.PointSize / 2.0);
   const int Spacing = Round(CP.LetterSpacingTw * TwipsToPixels);
 
-  TKeyBuilder K;
-  K.Str(Name)
-      .Int(Charset)
-      .Int(Size)
-      .Int(Spacing)
-      .Int(CP.TextColor)
-      .Int(CP.BackgroundColor)
-      .Int(static_cast<int64_t>(CP.FontStyles.Bits()))
-      .Int(CP.HorizontalScale)
-      .Int(CP.ScriptPosition)
-      .Int(Unicode)
-      .Int(Jump);
   const TFontInfos& Styles = CurStyle->TextStyles;
-  int Result = -1;
-  int i = ScanStart(TextStyleScanStart, K.Key);
-  for (; i < Styles.Count(); i++) {
+  if (!StyleIndex) ResetStyleSearches();
+  TStyleIndex& Index = *StyleIndex;
+  for (; Index.TextFiled < Styles.Count(); Index.TextFiled++) {
+    const TFontInfo& S = Styles.Items(Index.TextFiled);
+    if (!S.StyleEx.Empty()) continue;
+    Index
+        .Text[TextStyleKey(RV_AnsiLowerCase(S.FontName), S.Size, S.Color, S.BackColor,
+                           S.Style.Bits(), S.CharScale, S.CharSpacing, VShiftClass(S.VShift),
+                           S.Unicode)]
+        .push_back(Index.TextFiled);
+  }
+  auto It = Index.Text.find(TextStyleKey(Name, Size, CP.TextColor, CP.BackgroundColor,
+                                         CP.FontStyles.Bits(), CP.HorizontalScale, Spacing,
+                                         static_cast<int>(CP.ScriptPosition), Unicode));
+  if (It == Index.Text.end()) return -1;
+  for (int i : It->second) {
     const TFontInfo& S = Styles.Items(i);
-    if (S.Size != Size || S.Color != CP.TextColor || S.BackColor != CP.BackgroundColor ||
-        !(S.Style == CP.FontStyles) || S.CharScale != CP.HorizontalScale ||
-        S.CharSpacing != Spacing || VShiftClass(S.VShift) != static_cast<int>(CP.ScriptPosition) ||
-        S.Unicode != Unicode || !S.StyleEx.Empty())
-      continue;
     // The default character set matches any other, from either side.
     if (S.Charset != Charset && S.Charset != DEFAULT_CHARSET && Charset != DEFAULT_CHARSET)
       continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
-    if (RV_AnsiLowerCase(S.FontName) != Name) continue;
-    Result = i;
-    break;
+    return i;
   }
-  TextStyleScanStart[K.Key] = i;
-  return Result;
+  return -1;
 }
 
 int TRVRTFReaderProperties::AddStyle(bool Unicode, bool Jump) {
@@ -394,69 +443,69 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
   const TRVRTFParaBorder* B = PP.FindBorder();
   const TRVAlignment Alignment = static_cast<TRVAlignment>(PP.ParaAlignment);
 
-  TKeyBuilder K;
-  K.Int(Alignment).Int(M.Left).Int(M.Right).Int(M.First).Int(M.Before).Int(M.After);
-  K.Int(PP.BackgroundColor).Int(PP.KeepLinesTogether).Int(PP.KeepWithNext);
-  K.Int(PP.LineSpacingIsMultiple != 0).Int(L).Int(TabCount);
-  for (int k = 0; k < TabCount; k++) {
-    const TRVRTFTab& T = Tabs->Get(k);
-    K.Int(Round(T.PositionTw * TwipsToPixels))
-        .Int(MapTabAlign(T.TabAlign))
-        .Str(MapTabLeader(T.TabLeader));
-  }
-  K.Int(Border.HasOffsets).Int(Border.Style).Int(Border.Width).Int(Border.InternalWidth);
-  K.Int(Border.Color).Int(Border.Offsets.Left).Int(Border.Offsets.Top);
-  K.Int(Border.Offsets.Right).Int(Border.Offsets.Bottom);
-  for (TRVRTFSide Side : {rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom})
-    K.Int(SideType(B, Side) != rtf_brdr_None);
+  const bool CompareTabs = CurStyle->SpacesInTab <= 0;
 
   const TParaInfos& Styles = CurStyle->ParaStyles;
-  int Result = -1;
-  int i = ScanStart(ParaStyleScanStart, K.Key);
-  for (; i < Styles.Count(); i++) {
+  if (!StyleIndex) ResetStyleSearches();
+  TStyleIndex& Index = *StyleIndex;
+  for (; Index.ParaFiled < Styles.Count(); Index.ParaFiled++) {
+    const int i = Index.ParaFiled;
     const TParaInfo& S = Styles.Items(i);
-    if (S.Alignment != Alignment || S.LeftIndent != M.Left || S.RightIndent != M.Right ||
-        S.FirstIndent != M.First || S.SpaceBefore != M.Before || S.SpaceAfter != M.After ||
-        S.Background.Color != PP.BackgroundColor ||
-        S.Options.Has(rvpaoKeepLinesTogether) != PP.KeepLinesTogether ||
-        S.Options.Has(rvpaoKeepWithNext) != PP.KeepWithNext)
-      continue;
-    if (PP.LineSpacingIsMultiple) {
-      if (S.LineSpacingType == rvlsSpaceBetween) {
-        if (!(S.LineSpacing <= 1 && L <= 100)) continue;
-      } else if (!(S.LineSpacing == L || (L < 100 && S.LineSpacing < 100))) {
-        continue;
-      }
-    }
-    if (CurStyle->SpacesInTab <= 0) {
-      if (S.Tabs.Count() != TabCount) continue;
-      bool Same = true;
-      for (int k = 0; k < TabCount && Same; k++) {
-        const TRVRTFTab& T = Tabs->Get(k);
+    TKeyBuilder K;
+    ParaKeyStart(K, S.Alignment, S.LeftIndent, S.RightIndent, S.FirstIndent, S.SpaceBefore,
+                 S.SpaceAfter, S.Background.Color, S.Options.Has(rvpaoKeepLinesTogether),
+                 S.Options.Has(rvpaoKeepWithNext));
+    if (CompareTabs) {
+      K.Int(S.Tabs.Count());
+      for (int k = 0; k < S.Tabs.Count(); k++) {
         const TRVTabInfo& St = S.Tabs.GetItem(k);
-        Same = St.GetPosition() == Round(T.PositionTw * TwipsToPixels) &&
-               St.Align == MapTabAlign(T.TabAlign) && St.Leader == MapTabLeader(T.TabLeader);
+        AddTabKey(K, St.GetPosition(), St.Align, St.Leader);
       }
-      if (!Same) continue;
     }
-    if (!Border.HasOffsets) {
-      if (S.Border.Style != rvbNone) continue;
+    const TRVBorder& Sb = S.Border;
+    const bool Visible[4] = {Sb.VisibleBorders.Left, Sb.VisibleBorders.Top, Sb.VisibleBorders.Right,
+                             Sb.VisibleBorders.Bottom};
+    AddBorderKey(K, Sb.Style != rvbNone, Sb.Style, Sb.Width, Sb.InternalWidth, Sb.Color, Visible,
+                 Sb.BorderOffsets);
+    TStyleIndex::TParaCandidates& C = Index.Para[K.Key];
+    if (C.First < 0) C.First = i;
+    if (S.LineSpacingType == rvlsSpaceBetween) {
+      if (S.LineSpacing <= 1 && C.FirstSpaceBetweenUpTo1 < 0) C.FirstSpaceBetweenUpTo1 = i;
     } else {
-      const TRVBorder& Sb = S.Border;
-      if (Sb.Style != Border.Style || Sb.Width != Border.Width ||
-          (Border.Style != rvbSingle && Sb.InternalWidth != Border.InternalWidth) ||
-          Sb.Color != Border.Color ||
-          Sb.VisibleBorders.Left != (SideType(B, rtf_side_Left) != rtf_brdr_None) ||
-          Sb.VisibleBorders.Top != (SideType(B, rtf_side_Top) != rtf_brdr_None) ||
-          Sb.VisibleBorders.Right != (SideType(B, rtf_side_Right) != rtf_brdr_None) ||
-          Sb.VisibleBorders.Bottom != (SideType(B, rtf_side_Bottom) != rtf_brdr_None) ||
-          !Sb.BorderOffsets.IsEqual(Border.Offsets))
-        continue;
+      if (S.LineSpacing < 100 && C.FirstPercentBelow100 < 0) C.FirstPercentBelow100 = i;
+      C.FirstPercent.emplace(S.LineSpacing, i);  // keeps the first of each value
     }
-    Result = i;
-    break;
   }
-  ParaStyleScanStart[K.Key] = i;
+
+  TKeyBuilder K;
+  ParaKeyStart(K, Alignment, M.Left, M.Right, M.First, M.Before, M.After, PP.BackgroundColor,
+               PP.KeepLinesTogether, PP.KeepWithNext);
+  if (CompareTabs) {
+    K.Int(TabCount);
+    for (int k = 0; k < TabCount; k++) {
+      const TRVRTFTab& T = Tabs->Get(k);
+      AddTabKey(K, Round(T.PositionTw * TwipsToPixels), MapTabAlign(T.TabAlign),
+                MapTabLeader(T.TabLeader));
+    }
+  }
+  const bool Visible[4] = {
+      SideType(B, rtf_side_Left) != rtf_brdr_None, SideType(B, rtf_side_Top) != rtf_brdr_None,
+      SideType(B, rtf_side_Right) != rtf_brdr_None, SideType(B, rtf_side_Bottom) != rtf_brdr_None};
+  AddBorderKey(K, Border.HasOffsets, Border.Style, Border.Width, Border.InternalWidth, Border.Color,
+               Visible, Border.Offsets);
+  auto It = Index.Para.find(K.Key);
+  if (It == Index.Para.end()) return -1;
+  const TStyleIndex::TParaCandidates& C = It->second;
+  // Without the multiple flag the line spacing is not compared.
+  if (!PP.LineSpacingIsMultiple) return C.First;
+  int Result = -1;
+  auto Take = [&Result](int i) {
+    if (i >= 0 && (Result < 0 || i < Result)) Result = i;
+  };
+  auto Same = C.FirstPercent.find(L);
+  if (Same != C.FirstPercent.end()) Take(Same->second);
+  if (L < 100) Take(C.FirstPercentBelow100);
+  if (L <= 100) Take(C.FirstSpaceBetweenUpTo1);
   return Result;
 }
 

@@ -356,6 +356,52 @@ TEST(ImportPara, LineSpacing) {
   EXPECT_EQ(H.Item(5).ParaNo, 0);
 }
 
+TEST(ImportPara, LineSpacingMatchesTheFirstStyleOfAnyPassingKind) {
+  // Styles already in the sheet: 90 % and a space-between of 0, both indented 48 px.
+  Host H;
+  for (TRVLineSpacingType Type : {rvlsPercent, rvlsSpaceBetween}) {
+    TParaInfo& S = H.Style.ParaStyles.Add();
+    S.LeftIndent = 48;
+    S.LineSpacingType = Type;
+    S.LineSpacing = Type == rvlsPercent ? 90 : 0;
+  }
+  ASSERT_TRUE(
+      H.Load(Doc("\\f0\\fs20\\pard\\li720\\sl200\\slmult1 a\\par"
+                 "\\pard\\li720\\sl240\\slmult1 b\\par"
+                 "\\pard\\li720\\sl216\\slmult1 c\\par"
+                 "\\pard\\li720\\sl360\\slmult1 d\\par"
+                 "\\pard\\li720\\sl-360\\slmult0 e\\par"
+                 "\\pard\\li720 f")));
+  ASSERT_EQ(H.Count(), 6);
+  EXPECT_EQ(H.Item(0).ParaNo, 2);  // 83 %: both pass, the first one wins
+  EXPECT_EQ(H.Item(1).ParaNo, 3);  // 100 %: only the space-between style passes
+  EXPECT_EQ(H.Item(2).ParaNo, 2);  // 90 %
+  EXPECT_EQ(H.Item(3).ParaNo, 4);  // 150 %: a new style
+  EXPECT_EQ(H.ParaOf(3).LineSpacing, 150);
+  EXPECT_EQ(H.Item(4).ParaNo, 2);  // not multiple: spacing is not compared
+  EXPECT_EQ(H.Item(5).ParaNo, 3);
+  EXPECT_EQ(H.Style.ParaStyles.Count(), 5);
+}
+
+TEST(ImportText, ManyDistinctFormatsLoad) {
+  // Every paragraph and every run has a format of its own: each search must find its
+  // candidates without walking all the styles added before (the load stays linear).
+  std::string Colors = "{\\colortbl;";
+  for (int i = 0; i < 20000; i++)
+    Colors += "\\red" + std::to_string(i % 256) + "\\green" + std::to_string(i / 256) + "\\blue1;";
+  std::string Body = Colors + "}\\f0\\fs20 ";
+  for (int i = 0; i < 20000; i++)
+    Body += "\\pard\\li" + std::to_string(15 * i) + "{\\cf" + std::to_string(i + 1) + " x}\\par ";
+  Body += "\\pard\\li15\\cf2 y";
+  Host H;
+  ASSERT_TRUE(H.Load(std::string("{\\rtf1\\ansi\\deff0") + kFonts + Body + "}"));
+  ASSERT_EQ(H.Count(), 20001);
+  EXPECT_EQ(H.Style.ParaStyles.Count(), 2 + 19999);  // \li0 is paragraph style 0
+  EXPECT_EQ(H.Style.TextStyles.Count(), 6 + 20000);
+  EXPECT_EQ(H.Item(20000).ParaNo, H.Item(1).ParaNo);
+  EXPECT_EQ(H.Item(20000).StyleNo, H.Item(1).StyleNo);
+}
+
 TEST(ImportPara, NegativeMultipleSpacingNeverFindsItsOwnStyle) {
   // The search compares |value| while the new style keeps the sign, so every such
   // paragraph adds one more style; thousands of them must still load quickly.
