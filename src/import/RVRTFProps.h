@@ -217,7 +217,7 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   int FindParaNo(const TParaBorderDesc& Border);
   int AddPara(const TParaBorderDesc& Border);
   int GetEmptyParaNo(TRVAlignment Alignment);
-  // Forgets where earlier searches stopped (a new load, or another style sheet).
+  // Forgets the filed styles (a new load, or another style sheet).
   void ResetStyleSearches();
 
   // ---- Lists (RVRTFLists.cpp) ----
