@@ -456,6 +456,18 @@ void FinishTable(TTableInfo& I, double K, int EmptyStyleNo, int EmptyParaNo,
 
 }  // namespace
 
+namespace {
+
+// True when D is one of the scratch cells of the table's current row.
+bool IsScratchCell(const TTableInfo& Info, const TCustomRVData* D) {
+  const TRVTableItemInfo& RowTable = *Info.RowTable;
+  for (int c = 0; c < RowTable.Rows.GetColCount(); c++)
+    if (RowTable.GetCells(0, c) == D) return true;
+  return false;
+}
+
+}  // namespace
+
 void TRVRTFReaderProperties::FreeTableStack() {
   // Innermost first: a scratch table refers to the cell of the enclosing one.
   while (!TableStack.empty()) TableStack.pop_back();
@@ -515,10 +527,14 @@ void TRVRTFReaderProperties::ReaderTable(TRVRTFReader* Sender, TRVRTFTableEventK
       Info.RowClosed = true;
       RowIndex++;
       CellIndex = 0;
+      // A break pending in a cell of the ended row waits in the next scratch cell
+      // instead of in a freed one.
+      const bool MoveBreak = PageBreakPending && IsScratchCell(Info, PageBreakRVData);
       Info.RowTable->Rows.Reset(1, 1);
       TableCellSlots += 1;
       CurRVData = Info.RowTable->GetCells(0, 0);
       CurRVData->Clear();
+      if (MoveBreak) PageBreakRVData = CurRVData;
       break;
     }
     case rvf_tbl_TableEnd: {
@@ -536,7 +552,9 @@ void TRVRTFReaderProperties::ReaderTable(TRVRTFReader* Sender, TRVRTFTableEventK
                   AutoHideTableGridLines);
       // A break pending in the last cell goes to the first item after the table,
       // not to the table item.
-      if (PageBreakPending && PageBreakRVData == CurRVData) PageBreakRVData = Parent;
+      if (PageBreakPending &&
+          (PageBreakRVData == CurRVData || IsScratchCell(Info, PageBreakRVData)))
+        PageBreakRVData = Parent;
       const bool SavedPageBreakPending = PageBreakPending;
       TCustomRVData* const SavedPageBreakRVData = PageBreakRVData;
       PageBreakPending = false;

@@ -168,6 +168,10 @@ TRVTableRow* TRVTableRows::Insert(int Index, int nCols) {
   return Raw;
 }
 
+// The answer for a column is remembered: the cell found last time is checked first, so
+// asking row after row down a tall merged cell costs the same for every row. A
+// remembered position is only a guess: it counts when the slot there holds a cell that
+// covers the asked slot (the covering cell is unique), whatever changed in between.
 TRVTableCellData* TRVTableRows::GetMainCell(int Row, int Col, int& MainRow, int& MainCol) const {
   MainRow = MainCol = -1;
   if (Row < 0 || Row >= Count() || Col < 0 || Col >= List[Row]->Count()) return nullptr;
@@ -176,14 +180,29 @@ TRVTableCellData* TRVTableRows::GetMainCell(int Row, int Col, int& MainRow, int&
     MainCol = Col;
     return Cell;
   }
+  auto Covers = [&](int r, int c) -> TRVTableCellData* {
+    if (r < 0 || r > Row || c < 0 || c > Col || c >= List[r]->Count()) return nullptr;
+    TRVTableCellData* Cell = List[r]->Get(c);
+    if (Cell != nullptr && Col - c < Cell->ColSpan && Row - r < Cell->RowSpan) return Cell;
+    return nullptr;
+  };
+  if (static_cast<size_t>(Col) < MainCellHint.size()) {
+    const auto [hr, hc] = MainCellHint[Col];
+    if (TRVTableCellData* Cell = Covers(hr, hc)) {
+      MainRow = hr;
+      MainCol = hc;
+      return Cell;
+    }
+  }
   for (int r = Row; r >= 0; r--) {
     const TRVTableRow& R = *List[r];
     int c = std::min(Col, R.Count() - 1);
     while (c > 0 && R.Get(c) == nullptr) c--;
-    TRVTableCellData* Cell = c >= 0 ? R.Get(c) : nullptr;
-    if (Cell != nullptr && Col - c < Cell->ColSpan && Row - r < Cell->RowSpan) {
+    if (TRVTableCellData* Cell = Covers(r, c)) {
       MainRow = r;
       MainCol = c;
+      if (MainCellHint.size() <= static_cast<size_t>(Col)) MainCellHint.resize(Col + 1, {-1, -1});
+      MainCellHint[Col] = {r, c};
       return Cell;
     }
   }

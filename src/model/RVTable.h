@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/CRVData.h"
@@ -201,6 +202,8 @@ class TRVTableRows {
 
  private:
   std::vector<std::unique_ptr<TRVTableRow>> List;
+  // Per asked column, where GetMainCell found the covering cell last time.
+  mutable std::vector<std::pair<int, int>> MainCellHint;
 };
 
 // ---- Table item ---------------------------------------------------------------------------

@@ -65,5 +65,6 @@ constexpr int64_t kMaxMetafileDrawArea = int64_t{1} << 32;
 // scratch cells that collect a row's content. Every row definition with new cell edges
 // adds a column to every row of its table, so a few kilobytes of row definitions could
 // otherwise ask for billions of cells; past this the load fails as a damaged document.
-// Real documents with tens of thousands of table rows stay below it.
-constexpr long long kMaxTableCellSlots = 4'000'000;
+// A table of R rows and C columns takes about R x (2C + 3) slots, so tables of tens of
+// thousands of rows still fit.
+constexpr long long kMaxTableCellSlots = 1'000'000;
