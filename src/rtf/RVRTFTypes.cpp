@@ -248,15 +248,17 @@ void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
 TRVRTFFont* TRVRTFFontList::Add(int32_t FontNumber) {
   Items.emplace_back();
   Items.back().FontNumber = FontNumber;
+  FirstIndexOf.emplace(FontNumber, Count() - 1);  // an earlier font of that number stays first
   return &Items.back();
 }
 
 int TRVRTFFontList::GetFontIndex(int32_t FontNumber, int32_t DefFontNumber) const {
-  for (size_t i = 0; i < Items.size(); i++)
-    if (Items[i].FontNumber == FontNumber) return static_cast<int>(i);
-  if (DefFontNumber != FontNumber)
-    for (size_t i = 0; i < Items.size(); i++)
-      if (Items[i].FontNumber == DefFontNumber) return static_cast<int>(i);
+  auto It = FirstIndexOf.find(FontNumber);
+  if (It != FirstIndexOf.end()) return It->second;
+  if (DefFontNumber != FontNumber) {
+    It = FirstIndexOf.find(DefFontNumber);
+    if (It != FirstIndexOf.end()) return It->second;
+  }
   return 0;
 }
 

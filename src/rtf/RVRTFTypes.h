@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/MemoryStream.h"
@@ -720,13 +721,21 @@ class TRVRTFFontList {
   const TRVRTFFont* Get(int Index) const { return &Items[static_cast<size_t>(Index)]; }
   TRVRTFFont* Last() { return Items.empty() ? nullptr : &Items.back(); }
   int Count() const { return static_cast<int>(Items.size()); }
-  void Clear() { Items.clear(); }
+  void Clear() {
+    Items.clear();
+    FirstIndexOf.clear();
+  }
   // Index of the first font numbered FontNumber, else of DefFontNumber, else 0.
   int GetFontIndex(int32_t FontNumber, int32_t DefFontNumber) const;
   // Strips the character-set suffix (" Cyr", " CE", ...) from the names.
   void RemoveChasetFromNames();
 
   std::vector<TRVRTFFont> Items;
+
+ private:
+  // Font number -> index of the first font with it (filled by Add), so that every \f
+  // is answered without walking a long font table.
+  std::unordered_map<int32_t, int> FirstIndexOf;
 };
 
 // ---- Colour table

@@ -297,6 +297,12 @@ TEST(ReaderProperties, CharacterProperties) {
        "text NewPara \"x\" {font=1}\nresult rtf_ec_OK\n"},
       {"font numbers missing and no default", "{{\\fonttbl{\\f5 A;}{\\f1 B;}}\\f3 x\\f1 y}",
        "text NewPara \"x\"\ntext Continue \"y\" {font=1}\nresult rtf_ec_OK\n"},
+      {"a repeated font number names its first font",
+       "{{\\fonttbl{\\f0 Z;}{\\f1 A;}{\\f1 C;}}\\f1 x}",
+       "text NewPara \"x\" {font=1}\nresult rtf_ec_OK\n"},
+      {"a second font table replaces the first",
+       "{\\deff7{\\fonttbl{\\f0 A;}{\\f1 B;}}{\\fonttbl{\\f1 D;}{\\f7 C;}}\\f1 x\\f0 y}",
+       "text NewPara \"x\"\ntext Continue \"y\" {font=1}\nresult rtf_ec_OK\n"},
   });
 }
 
