@@ -108,6 +108,15 @@ TRVMarkerList* TRVTableCellData::GetMarkers(bool AllowCreate) {
   return TCustomRVData::GetMarkers(AllowCreate);
 }
 
+void TRVTableCellData::GetParentItemInfo(int& ParentItemNo, TCustomRVItemInfo*& ParentInfo) {
+  ParentItemNo = -1;
+  ParentInfo = nullptr;
+  TRVTableItemInfo* Table = GetTable();
+  if (Table == nullptr) return;
+  ParentItemNo = Table->GetMyItemNo();
+  if (ParentItemNo >= 0) ParentInfo = Table;
+}
+
 // ---- TRVTableRow --------------------------------------------------------------------------
 
 TRVTableCellData* TRVTableRow::Add() {

@@ -124,6 +124,9 @@ class TRVTableCellData : public TCustomRVData {
   TColor GetColor() override;
   // None while the table is not an item of its document.
   TRVMarkerList* GetMarkers(bool AllowCreate) override;
+  // The table and its item number in the parent document (-1 and none while the table
+  // is not an item there).
+  void GetParentItemInfo(int& ParentItemNo, TCustomRVItemInfo*& ParentInfo) override;
   bool SupportsPageBreaks() const { return false; }
 };
 

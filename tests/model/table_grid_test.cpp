@@ -374,6 +374,10 @@ TEST(TableGrid, CellsAreDocumentsOfTheTablesDocument) {
   EXPECT_EQ(T->GetMyItemNo(), 1);
   EXPECT_TRUE(Cell->GetParentInfo(Item, Row, Col));
   EXPECT_EQ(Item, 1);
+  TCustomRVItemInfo* Parent = nullptr;
+  Cell->GetParentItemInfo(Item, Parent);
+  EXPECT_EQ(Item, 1);
+  EXPECT_EQ(Parent, T);
   // Setters mark an inserted table modified.
   EXPECT_FALSE(T->TableState.Has(rvtsModified));
   T->SetCellPadding(3);
