@@ -10,7 +10,7 @@
 namespace {
 
 // Round(W / 100 * Scale) in extended precision, halves to even.
-int32_t ScaledSize(int32_t W, int32_t Scale) {
+int32_t ScaledSize(int64_t W, int32_t Scale) {
   long double V = std::nearbyint(static_cast<long double>(W) / 100 * Scale);
   if (V > INT32_MAX) return INT32_MAX;
   if (V < INT32_MIN) return INT32_MIN;
@@ -51,13 +51,13 @@ void TRVRTFReaderProperties::NewReaderPicture(TRVRTFReader* /*Sender*/, TRVRTFPi
   if (RTFPicture) {
     const bool Metafile = Image->GraphicClass() == rvgcMetafile;
     if (Metafile || RTFPicture->ScaleX != 100) {
-      const int32_t W =
-          RTFPicture->DisplayWidth > 0 ? RTFPicture->DisplayWidth + 1 : Image->GetWidth();
+      const int64_t W = RTFPicture->DisplayWidth > 0 ? int64_t{RTFPicture->DisplayWidth} + 1
+                                                     : int64_t{Image->GetWidth()};
       Item->ImageWidth = ScaledSize(W, RTFPicture->ScaleX);
     }
     if (Metafile || RTFPicture->ScaleY != 100) {
-      const int32_t H =
-          RTFPicture->DisplayHeight > 0 ? RTFPicture->DisplayHeight + 1 : Image->GetHeight();
+      const int64_t H = RTFPicture->DisplayHeight > 0 ? int64_t{RTFPicture->DisplayHeight} + 1
+                                                      : int64_t{Image->GetHeight()};
       Item->ImageHeight = ScaledSize(H, RTFPicture->ScaleY);
     }
   }
