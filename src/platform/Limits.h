@@ -68,3 +68,16 @@ constexpr int64_t kMaxMetafileDrawArea = int64_t{1} << 32;
 // A table of R rows and C columns takes about R x (2C + 3) slots, so tables of tens of
 // thousands of rows still fit.
 constexpr long long kMaxTableCellSlots = 1'000'000;
+// Radius, on the bitmap, of an ellipse, arc or rounded corner: cairo cuts arcs into a number
+// of segments that grows with the radius, so an absurd radius would take minutes. Such
+// shapes are left out.
+constexpr double kMaxMetafileArcRadius = 1 << 20;
+// Width of a pen on the bitmap; a wider pen is drawn this wide (its round ends are arcs).
+constexpr double kMaxMetafilePenWidth = 1 << 16;
+// Extent, on the bitmap, of a dashed line: dashes cost one segment each, so a longer line
+// is drawn solid.
+constexpr double kMaxMetafileDashedExtent = 1 << 16;
+// Font size, on the bitmap, of metafile text: the font rasteriser fails on sizes near 64K
+// pixels, and a failed text call breaks the drawing context of the whole picture. Larger
+// text is left out.
+constexpr double kMaxMetafileFontSize = 1 << 14;

@@ -599,20 +599,10 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
       case 0x0D33: {  // SETDIBTODEV
         uint16_t usage = r.U16(0), scans = r.U16(2), start = r.U16(4);
         if (!r.Has(18, 12)) break;
-        // The bits hold only the given band of scan lines: decode it as a bitmap of its own.
-        std::string dib(reinterpret_cast<const char*>(r.P + 18), r.N - 18);
-        TRec hd{reinterpret_cast<const uint8_t*>(dib.data()), dib.size()};
-        bool topDown = DibTopDown(hd.P, hd.N);
-        if (hd.U32(0) >= 40 && scans > 0) {
-          int32_t fullH = hd.I32(8);
-          int32_t band = std::min<int64_t>(scans, std::llabs(int64_t(fullH)));
-          int32_t v = fullH < 0 ? -band : band;
-          std::memcpy(&dib[8], &v, 4);
-        }
+        // The bits hold only the given band of scan lines.
         TMfImage img;
-        if (!MfDecodePackedDib(reinterpret_cast<const uint8_t*>(dib.data()), dib.size(), usage,
-                               img) ||
-            !ChargeImage(budget, img))
+        bool topDown = DibTopDown(r.P + 18, r.N - 18);
+        if (!MfDecodePackedDib(r.P + 18, r.N - 18, usage, img, scans) || !ChargeImage(budget, img))
           break;
         TMfBlt b;
         b.DestInDevicePixels = true;
@@ -1075,20 +1065,13 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
       case 80: {  // SETDIBITSTODEVICE
         uint32_t cbBmi = r.U32(52), offBmi = r.U32(48), start = r.U32(68), scans = r.U32(72);
         if (cbBmi < 12 || !r.Has(offBmi, cbBmi)) break;
-        // The bits hold only the given band of scan lines: decode it as a bitmap of its own.
-        std::string info(reinterpret_cast<const char*>(r.P + offBmi), cbBmi);
-        TRec hd{reinterpret_cast<const uint8_t*>(info.data()), info.size()};
-        bool topDown = DibTopDown(hd.P, hd.N);
-        if (hd.U32(0) >= 40 && scans > 0) {
-          int64_t fullH = hd.I32(8);
-          int32_t band = int32_t(std::min<int64_t>(scans, std::llabs(fullH)));
-          int32_t v = fullH < 0 ? -band : band;
-          std::memcpy(&info[8], &v, 4);
-        }
+        // The bits hold only the given band of scan lines.
+        bool topDown = DibTopDown(r.P + offBmi, cbBmi);
         TMfImage img;
         uint32_t offBits = r.U32(56), cbBits = r.U32(60);
         if (!r.Has(offBits, cbBits) ||
-            !MfDecodeDib(hd.P, hd.N, r.P + offBits, cbBits, r.U32(64), img) ||
+            !MfDecodeDib(r.P + offBmi, cbBmi, r.P + offBits, cbBits, r.U32(64), img,
+                         int(std::min<uint32_t>(scans, 1u << 30))) ||
             !ChargeImage(budget, img))
           break;
         TMfBlt b;
@@ -1349,4 +1332,12 @@ bool RVPlayMetafileWMF(const std::string& bytes, int mappingMode, int32_t xExt01
   TWmfPlan plan;
   if (!PlanWmf(bytes, mappingMode, xExt01mm, yExt01mm, plan)) return false;
   return PlayPlannedWmf(bytes, plan, cr, width, height);
+}
+
+// Text goes through cairo's font selection, whose font configuration library keeps parsed
+// configuration and font patterns for the life of the process and never frees some of it.
+// Leak-checked builds of every program that links this library ignore leaks from inside it.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
 }

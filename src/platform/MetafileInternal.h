@@ -19,11 +19,13 @@ struct TMfImage {
 // Decodes a device-independent bitmap whose header (with masks and colour table) and bits
 // lie apart, as enhanced-metafile records keep them. Usage 1 (DIB_PAL_COLORS) reads the
 // colour table as palette indexes. False for unsupported or truncated data.
+// heightOverride > 0 reads only that many rows (the band of SetDIBitsToDevice).
 bool MfDecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize,
-                 uint32_t usage, TMfImage& out);
+                 uint32_t usage, TMfImage& out, int heightOverride = 0);
 // Decodes a packed bitmap (header, colour table and bits in a row), as Windows-metafile
 // records and pattern brushes keep them.
-bool MfDecodePackedDib(const uint8_t* dib, size_t size, uint32_t usage, TMfImage& out);
+bool MfDecodePackedDib(const uint8_t* dib, size_t size, uint32_t usage, TMfImage& out,
+                       int heightOverride = 0);
 // Decodes a device-dependent bitmap of the old Windows-metafile bitmap records: one plane
 // of 1, 4, 8, 16, 24 or 32 bits. Monochrome bits take the text and background colours.
 bool MfDecodeDdb(int32_t width, int32_t height, int32_t widthBytes, int planes, int bitsPixel,
@@ -173,5 +175,6 @@ class TMfPlayer {
   virtual void Blt(const TMfBlt& blt, const TMfImage* image) = 0;
 };
 
-// UTF-16 to UTF-8 for cairo's text calls; NULs dropped, lone surrogates become U+FFFD.
+// UTF-16 to UTF-8 for cairo's text calls; NULs dropped, lone surrogates and noncharacters
+// become U+FFFD.
 std::string MfUtf8(const std::u16string& s);

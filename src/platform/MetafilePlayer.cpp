@@ -195,6 +195,8 @@ std::string MfUtf8(const std::u16string& s) {
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
+    // cairo refuses text with noncharacters, and a refused call breaks the whole context.
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) c = 0xFFFD;
     if (c == 0) continue;  // cairo's text ends at a NUL
     if (c < 0x80) {
       out += char(c);
@@ -452,7 +454,8 @@ class TPlayer final : public TMfPlayer {
                        pts[i + 2].y);
       End(false, true, true);
     }
-    if (fromCurrent) s_.Cur = pts[pts.size() - 1 - (pts.size() % 3)];
+    // The current position moves to the end of the last whole curve.
+    if (fromCurrent && pts.size() >= 3) s_.Cur = pts[pts.size() / 3 * 3 - 1];
   }
   void PolyPolygon(const std::vector<TMfPoint>& pts, const std::vector<uint32_t>& counts,
                    bool closed) override {
@@ -525,7 +528,7 @@ class TPlayer final : public TMfPlayer {
       Rectangle(r);
       return;
     }
-    if (!Begin()) return;
+    if (!ArcFits(rx, ry) || !Begin()) return;
     double l = std::min(r.left, r.right), t = std::min(r.top, r.bottom);
     double rr = std::max(r.left, r.right), b = std::max(r.top, r.bottom);
     cairo_new_sub_path(cr_);
@@ -538,7 +541,7 @@ class TPlayer final : public TMfPlayer {
   }
   void Ellipse(const TMfRect& r) override {
     double rx = std::fabs(r.right - r.left) / 2, ry = std::fabs(r.bottom - r.top) / 2;
-    if (rx <= 0 || ry <= 0 || !Begin()) return;
+    if (rx <= 0 || ry <= 0 || !ArcFits(rx, ry) || !Begin()) return;
     cairo_new_sub_path(cr_);
     EllipseArc((r.left + r.right) / 2, (r.top + r.bottom) / 2, rx, ry, 0, 2 * kPi, false);
     cairo_close_path(cr_);
@@ -547,7 +550,7 @@ class TPlayer final : public TMfPlayer {
   void ArcShape(int kind, const TMfRect& r, TMfPoint start, TMfPoint end) override {
     double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     double rx = std::fabs(r.right - r.left) / 2, ry = std::fabs(r.bottom - r.top) / 2;
-    if (rx <= 0 || ry <= 0) return;
+    if (rx <= 0 || ry <= 0 || !ArcFits(rx, ry)) return;
     cairo_matrix_t l;
     if (!Logical(l)) return;
     double a1 = std::atan2((start.y - cy) / ry, (start.x - cx) / rx);
@@ -575,7 +578,9 @@ class TPlayer final : public TMfPlayer {
     if (kind == 3) s_.Cur = arcEnd;
   }
   void AngleArc(TMfPoint c, double radius, double startDeg, double sweepDeg) override {
-    if (!(radius > 0) || !std::isfinite(startDeg) || !std::isfinite(sweepDeg)) return;
+    if (!(radius > 0) || !std::isfinite(startDeg) || !std::isfinite(sweepDeg) ||
+        !ArcFits(radius, radius))
+      return;
     sweepDeg = std::clamp(sweepDeg, -3600.0, 3600.0);
     // Angles count counterclockwise with the y axis pointing up on the page.
     double a1 = -startDeg * kPi / 180, a2 = -(startDeg + sweepDeg) * kPi / 180;
@@ -806,7 +811,7 @@ class TPlayer final : public TMfPlayer {
       double cell = (fe.ascent + fe.descent) / 100;
       if (cell > 0.1) px /= cell;
     }
-    if (!(px > 0.05) || px > 1e5) {
+    if (!(px > 0.05) || px > kMaxMetafileFontSize) {
       Restore();
       return;
     }
@@ -1183,7 +1188,7 @@ class TPlayer final : public TMfPlayer {
     cairo_matrix_t wp = Multiply(l, InverseM0());
     double scale = std::sqrt(std::fabs(wp.xx * wp.yy - wp.xy * wp.yx));
     double w = p.PenWidth * scale;
-    return w < 1 ? 1 : w;
+    return w < 1 ? 1 : std::min(w, kMaxMetafilePenWidth);
   }
   cairo_matrix_t InverseM0() const {
     cairo_matrix_t inv = m0_;
@@ -1242,6 +1247,9 @@ class TPlayer final : public TMfPlayer {
         dashes = {1, 1};
         break;
     }
+    double px1, py1, px2, py2;
+    cairo_path_extents(cr_, &px1, &py1, &px2, &py2);
+    if (std::max(px2 - px1, py2 - py1) > kMaxMetafileDashedExtent) dashes.clear();
     if (!dashes.empty()) {
       double k = w <= 1 ? 1 : w / 3;
       bool any = false;
@@ -1415,6 +1423,12 @@ class TPlayer final : public TMfPlayer {
     if (s_.Clip) cairo_region_intersect(area.get(), s_.Clip.get());
     cairo_rectangle_int_t bounds{-ox, -oy, w, h};
     cairo_region_intersect_rectangle(area.get(), &bounds);
+    // The caller's clip (the picture's rectangle on a larger bitmap) holds here too.
+    double cx1, cy1, cx2, cy2;
+    cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
+    cairo_rectangle_int_t clip =
+        RectInt(std::ceil(cx1), std::ceil(cy1), std::floor(cx2), std::floor(cy2));
+    cairo_region_intersect_rectangle(area.get(), &clip);
     int n = cairo_region_num_rectangles(area.get());
     for (int i = 0; i < n; ++i) {
       cairo_rectangle_int_t r;
@@ -1475,6 +1489,14 @@ class TPlayer final : public TMfPlayer {
     }
     cairo_surface_mark_dirty(s.get());
     return s;
+  }
+
+  // Whether an ellipse of these logical radii stays within the radius cap on the bitmap.
+  bool ArcFits(double rx, double ry) const {
+    cairo_matrix_t l;
+    if (!Logical(l)) return false;
+    double scale = std::max(std::hypot(l.xx, l.yx), std::hypot(l.xy, l.yy));
+    return std::max(rx, ry) * scale <= kMaxMetafileArcRadius;
   }
 
   // An elliptic arc in logical units, built in the current (logical) matrix.

@@ -323,6 +323,29 @@ TEST(Metafile, WmfBitmapRecordsArePixelExact) {
   }
 }
 
+TEST(Metafile, SetDibitsToDeviceDrawsABandOfScanLines) {
+  // A 4 x 6 bitmap of which the record carries scan lines 2 to 4 (counted from the bottom),
+  // the rows 3, 2 and 1 from the top.
+  TDib full = MakeDib(4, 6, Pattern);
+  TDib band{full.Info, full.Bits.substr(2 * 12, 3 * 12)};
+  TWmf w;
+  w.Rec(0x0D33, {0, 3, 2, 2, 0, 3, 4, 5, 6}, band.Packed());
+  TEmf e;
+  e.Rec(80, TEmf::Ints({0, 0, 0, 0, 6, 5, 0, 2, 4, 3, 76, int32_t(band.Info.size()),
+                        76 + int32_t(band.Info.size()), int32_t(band.Bits.size()), 0, 2, 3}) +
+                band.Info + band.Bits);
+  TCanvas cw(32, 32), ce(100, 100);
+  ASSERT_TRUE(RVPlayMetafile(w.Placeable(0, 0, 32, 32, 96), false, cw.Cr, 32, 32));
+  ASSERT_TRUE(RVPlayMetafile(e.Bytes(), true, ce.Cr, 100, 100));
+  for (TCanvas* c : {&cw, &ce}) {
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(c->At(6 + x, 5 + y), Pattern(x, 1 + y));
+    EXPECT_EQ(c->Count(kWhite), cairo_image_surface_get_width(c->Surface) *
+                                        cairo_image_surface_get_height(c->Surface) -
+                                    12);
+  }
+}
+
 TEST(Metafile, StretchDibitsSourceRowsCountFromTheBottomOfABottomUpBitmap) {
   TDib up = MakeDib(4, 3, Pattern), down = MakeDib(4, 3, Pattern, true);
   for (bool topDown : {false, true}) {
