@@ -81,3 +81,9 @@ constexpr double kMaxMetafileDashedExtent = 1 << 16;
 // pixels, and a failed text call breaks the drawing context of the whole picture. Larger
 // text is left out.
 constexpr double kMaxMetafileFontSize = 1 << 14;
+// Rectangles of a metafile's clip region, and clip paths intersected into it: every drawing
+// operation applies the whole clip, so a clip of thousands of pieces would make each record
+// slow. Past the rectangle cap the region becomes its bounding box; further clip paths are
+// ignored (both draw more rather than less).
+constexpr int kMaxMetafileClipRects = 4096;
+constexpr size_t kMaxMetafileClipPaths = 64;

@@ -408,7 +408,7 @@ class TPlayer final : public TMfPlayer {
           cairo_rectangle_int_t ri = RectInt(a.x, a.y, b.x, b.y);
           cairo_region_union_rectangle(rg.get(), &ri);
         }
-        s_.Clip = rg;
+        SetClip(rg);
         s_.ClipPaths.clear();
         break;
       }
@@ -646,7 +646,7 @@ class TPlayer final : public TMfPlayer {
       s_.Clip.reset();
       s_.ClipPaths.clear();
       s_.ClipPaths.push_back(p);
-    } else if (mode == kRgnAnd) {
+    } else if (mode == kRgnAnd && s_.ClipPaths.size() < kMaxMetafileClipPaths) {
       s_.ClipPaths.push_back(p);
     } else if (mode == kRgnOr) {
       // A union with a path cannot be kept as rectangles; clipping less draws too much
@@ -665,7 +665,7 @@ class TPlayer final : public TMfPlayer {
     TRegion rg =
         MakeRegion(s_.Clip ? cairo_region_copy(s_.Clip.get()) : cairo_region_create_rectangle(&ri));
     cairo_region_intersect_rectangle(rg.get(), &ri);
-    s_.Clip = rg;
+    SetClip(rg);
   }
   void ExcludeClipRect(const TMfRect& r) override {
     cairo_matrix_t l;
@@ -674,7 +674,7 @@ class TPlayer final : public TMfPlayer {
     cairo_rectangle_int_t ri = RectInt(a.x, a.y, b.x, b.y);
     TRegion rg = s_.Clip ? MakeRegion(cairo_region_copy(s_.Clip.get())) : UniverseRegion();
     cairo_region_subtract_rectangle(rg.get(), &ri);
-    s_.Clip = rg;
+    SetClip(rg);
   }
   void SelectClipRects(const std::vector<TMfRect>& deviceRects, uint32_t mode) override {
     if (deviceRects.empty() && mode == kRgnCopy) {
@@ -689,7 +689,7 @@ class TPlayer final : public TMfPlayer {
       cairo_region_union_rectangle(add.get(), &ri);
     }
     if (mode == kRgnCopy || (!s_.Clip && mode == kRgnAnd)) {
-      s_.Clip = add;
+      SetClip(add);
       if (mode == kRgnCopy) s_.ClipPaths.clear();
       return;
     }
@@ -710,7 +710,7 @@ class TPlayer final : public TMfPlayer {
       default:
         return;
     }
-    s_.Clip = rg;
+    SetClip(rg);
   }
   void OffsetClip(double dx, double dy) override {
     if (!s_.Clip) return;
@@ -719,7 +719,7 @@ class TPlayer final : public TMfPlayer {
     TMfPoint a = Apply(l, 0, 0), b = Apply(l, dx, dy);
     TRegion rg = MakeRegion(cairo_region_copy(s_.Clip.get()));
     cairo_region_translate(rg.get(), ClampInt(b.x - a.x), ClampInt(b.y - a.y));
-    s_.Clip = rg;
+    SetClip(rg);
   }
 
   // ---- Regions and pattern blits ----
@@ -1089,8 +1089,23 @@ class TPlayer final : public TMfPlayer {
     return MakeRegion(cairo_region_create_rectangle(&u));
   }
 
+  // A clip region of too many pieces becomes its bounding box.
+  void SetClip(const TRegion& rg) {
+    if (cairo_region_num_rectangles(rg.get()) > kMaxMetafileClipRects) {
+      cairo_rectangle_int_t box;
+      cairo_region_get_extents(rg.get(), &box);
+      s_.Clip = MakeRegion(cairo_region_create_rectangle(&box));
+      return;
+    }
+    s_.Clip = rg;
+  }
+
   void ApplyClip() {
     cairo_set_matrix(cr_, &m0_);
+    // Applying the clip costs work in proportion to its pieces.
+    int64_t pieces = s_.Clip ? cairo_region_num_rectangles(s_.Clip.get()) : 0;
+    for (const auto& p : s_.ClipPaths) pieces += p->Points;
+    budget_.DrawArea -= 16 * pieces;
     if (s_.Clip) {
       cairo_new_path(cr_);
       int n = cairo_region_num_rectangles(s_.Clip.get());

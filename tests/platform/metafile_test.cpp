@@ -761,6 +761,19 @@ TEST(Metafile, HostileRecordsStopOrAreSkipped) {
          e.Rec(42, TEmf::Ints({0, 0, 100, 100}));
          e.Rec(41, TEmf::Ints({0, 0, -1, 0x7F800000, 0x7F800000}));
        }},
+      {"a clip of thousands of pieces",
+       [](TEmf& e) {
+         for (int i = 0; i < 5000; ++i)
+           e.Rec(29, TEmf::Ints({40 + 2 * (i % 60), 40 + 2 * (i / 60), 41 + 2 * (i % 60),
+                                 41 + 2 * (i / 60)}));
+         for (int i = 0; i < 200; ++i) {
+           e.Rec(59, "");
+           e.Rec(42, TEmf::Ints({0, 0, 90, 90}));
+           e.Rec(60, "");
+           e.Rec(67, TEmf::Ints({1}));
+           e.Rectangle(0, 0, 100, 100);
+         }
+       }},
       {"text with counts beyond the record",
        [](TEmf& e) {
          e.Rec(84, TEmf::Ints(
