@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "html_writer_fixture.h"
@@ -90,10 +89,23 @@ struct ListPage : Page {
 };
 
 // The page body with the style attributes and spans taken out.
+std::string EraseAll(std::string Text, const std::string& Piece) {
+  for (size_t at = Text.find(Piece); at != std::string::npos; at = Text.find(Piece, at))
+    Text.erase(at, Piece.size());
+  return Text;
+}
+
 std::string Skeleton(const std::string& Body) {
-  std::string s = std::regex_replace(Body, std::regex(" style=\"[^\"]*\""), "");
-  s = std::regex_replace(s, std::regex("</?span>"), "");
-  return s;
+  std::string s;
+  for (size_t i = 0; i < Body.size();) {
+    size_t end = Body.compare(i, 8, " style=\"") == 0 ? Body.find('"', i + 8) : std::string::npos;
+    if (end != std::string::npos) {
+      i = end + 1;
+    } else {
+      s += Body[i++];
+    }
+  }
+  return EraseAll(EraseAll(s, "<span>"), "</span>");
 }
 
 TEST(ListHTML, LevelsOpenAndCloseBetweenMarkers) {
