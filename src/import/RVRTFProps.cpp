@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "model/RVClasses.h"
@@ -149,7 +150,10 @@ bool TRVRTFReaderProperties::AllowUseStyle(int StyleNo, bool TextStyle) {
 // ---- The course of a load
 // ------------------------------------------------------------------------
 
-TRVRTFErrorCode TRVRTFReaderProperties::ReadRTF(TMemoryStream& Stream, TCustomRVData* RVData) {
+// The course of every load: a fresh reader wired to this object runs over the input;
+// DoneReader and the freeing of the reader run whatever happens in between.
+TRVRTFErrorCode TRVRTFReaderProperties::RunReader(
+    TCustomRVData* RVData, const std::function<TRVRTFErrorCode(TRVRTFReader&)>& Read) {
   if (RVData == nullptr) return rtf_ec_Assertion;
   TargetRVData = RVData;
   auto OwnReader = std::make_unique<TRVRTFReader>();
@@ -160,11 +164,10 @@ TRVRTFErrorCode TRVRTFReaderProperties::ReadRTF(TMemoryStream& Stream, TCustomRV
   TRVRTFErrorCode Result = rtf_ec_Exception;
   try {
     InitReader();
-    Result = Reader->ReadFromStream(Stream);
+    Result = Read(*Reader);
   } catch (...) {
     Result = rtf_ec_Exception;
   }
-  // DoneReader and the freeing of the reader run whatever happened above.
   try {
     DoneReader();
   } catch (...) {
@@ -174,6 +177,10 @@ TRVRTFErrorCode TRVRTFReaderProperties::ReadRTF(TMemoryStream& Stream, TCustomRV
   OwnReader.reset();
   LastErrorCode = Result;
   return Result;
+}
+
+TRVRTFErrorCode TRVRTFReaderProperties::ReadRTF(TMemoryStream& Stream, TCustomRVData* RVData) {
+  return RunReader(RVData, [&](TRVRTFReader& R) { return R.ReadFromStream(Stream); });
 }
 
 int TRVRTFReaderProperties::ReadFromStream(TMemoryStream& Stream, TCustomRVData* RVData) {
@@ -182,29 +189,7 @@ int TRVRTFReaderProperties::ReadFromStream(TMemoryStream& Stream, TCustomRVData*
 
 TRVRTFErrorCode TRVRTFReaderProperties::ReadFromFile(const std::string& FileName,
                                                      TCustomRVData* RVData) {
-  if (RVData == nullptr) return rtf_ec_Assertion;
-  TargetRVData = RVData;
-  auto OwnReader = std::make_unique<TRVRTFReader>();
-  Reader = OwnReader.get();
-  EditInsert = false;
-  InsertIndex = RVData->GetItemCount();
-  LastInsertedItemNo = -1;
-  TRVRTFErrorCode Result = rtf_ec_Exception;
-  try {
-    InitReader();
-    Result = Reader->ReadFromFile(FileName);
-  } catch (...) {
-    Result = rtf_ec_Exception;
-  }
-  try {
-    DoneReader();
-  } catch (...) {
-    Result = rtf_ec_Exception;
-  }
-  Reader = nullptr;
-  OwnReader.reset();
-  LastErrorCode = Result;
-  return Result;
+  return RunReader(RVData, [&](TRVRTFReader& R) { return R.ReadFromFile(FileName); });
 }
 
 void TRVRTFReaderProperties::InitReader() {

@@ -247,6 +247,8 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
                    TRVRawByteString& Extras) const;
 
  private:
+  TRVRTFErrorCode RunReader(TCustomRVData* RVData,
+                            const std::function<TRVRTFErrorCode(TRVRTFReader&)>& Read);
   // The styles of the sheet filed by the values the searches compare (RVRTFStyles.cpp).
   struct TStyleIndex;
   std::shared_ptr<TStyleIndex> StyleIndex;
