@@ -46,6 +46,9 @@ int RunPipeline(const std::string& inputText, std::string& printed, bool& print)
 
     std::string fragment;
     ExtractElementContent(htmlStream, "body", fragment);
+    // The page is not read again; its memory goes before the output is made.
+    std::string().swap(htmlStream.Data());
+    htmlStream.SetPosition(0);
     printed = FragmentOutputText(fragment);
     print = true;
     return kExitConverted;

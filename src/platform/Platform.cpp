@@ -44,8 +44,12 @@ std::string PlatformTextModeOut(const std::string& bytes) {
 }
 
 void PlatformWriteStdoutText(const std::string& bytes) {
-  std::string out = PlatformTextModeOut(bytes);
-  if (!out.empty()) std::fwrite(out.data(), 1, out.size(), stdout);
+  // Translated in blocks, so a large page is not held a second time.
+  constexpr size_t kBlock = 64 * 1024;
+  for (size_t at = 0; at < bytes.size(); at += kBlock) {
+    std::string out = PlatformTextModeOut(bytes.substr(at, kBlock));
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
   std::fflush(stdout);
 }
 
