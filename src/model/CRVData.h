@@ -19,10 +19,6 @@ class TRVMarkerList;
 class TRVMarkerItemInfo;
 class TRVRTFReaderPropertiesIntf;
 
-// Code page of a character set number (0 = the system's default 8-bit code page;
-// 1 and 2 are the platform's OEM and Macintosh pseudo code pages where answered).
-int RVU_Charset2CodePage(int Charset);
-
 // Options of a document host.
 enum TRVOption {
   rvoAllowSelection,

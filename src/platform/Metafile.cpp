@@ -38,50 +38,11 @@ constexpr double kRefPixelsPerInch = 96;  // the reference device of Windows met
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint32_t kEmfSignature = 0x464D4520;
 
-// The character set of a font -> the code page of its 8-bit text.
-int CharSetCodePage(uint8_t cs) {
-  switch (cs) {
-    case 77:
-      return 10000;
-    case 128:
-      return 932;
-    case 129:
-      return 949;
-    case 130:
-      return 1361;
-    case 134:
-      return 936;
-    case 136:
-      return 950;
-    case 161:
-      return 1253;
-    case 162:
-      return 1254;
-    case 163:
-      return 1258;
-    case 177:
-      return 1255;
-    case 178:
-      return 1256;
-    case 186:
-      return 1257;
-    case 204:
-      return 1251;
-    case 222:
-      return 874;
-    case 238:
-      return 1250;
-    case 255:
-      return 437;
-    default:
-      return 1252;
-  }
-}
-
 std::u16string Decode8(const uint8_t* p, size_t n, uint8_t charSet) {
   std::string bytes(reinterpret_cast<const char*>(p), n);
   std::u16string out;
-  if (PlatformDecode(CharSetCodePage(charSet), bytes, out)) return out;
+  if (PlatformDecode(PlatformResolveCodePage(RVU_Charset2CodePage(charSet)), bytes, out))
+    return out;
   out.clear();
   for (unsigned char c : bytes) out += char16_t(c);
   return out;

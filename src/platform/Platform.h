@@ -33,6 +33,9 @@ int PlatformScreenPixelsPerInch();
 // ---- Code pages -----------------------------------------------------------------
 // Resolves the pseudo code pages: 0 -> 1252, 1 -> 437, 2 -> 10000, 3 -> 1252.
 int PlatformResolveCodePage(int codePage);
+// Maps a font character set to a code page: 0 for the default and unknown sets, 1 (OEM)
+// for 255, 2 (Macintosh) for 77, the Windows code page for the others.
+int RVU_Charset2CodePage(int Charset);
 // Decodes 8-bit text from a code page into UTF-16 (precomposed characters preferred).
 // Undefined bytes of single-byte pages decode to the C1 control of the same value.
 // When mapControlGlyphs is set, bytes 0x01..0x1F and 0x7F become the code page 437
