@@ -17,7 +17,7 @@ constexpr TRVRTFsymbol Wide(const char* w, char16_t wc, uint8_t byte) {
 constexpr TRVRTFsymbol Dest(const char* w, TRTFIDEST d) {
   return {w, 0, false, rtf_kwd_Dest, d, rtf_af_None};
 }
-constexpr TRVRTFsymbol Spec(const char* w, TRTFIPFN f) {
+constexpr TRVRTFsymbol Special(const char* w, TRTFIPFN f) {
   return {w, 0, false, rtf_kwd_Spec, f, rtf_af_None};
 }
 // A property word that takes its parameter (def when it has none).
@@ -56,9 +56,9 @@ const TRVRTFsymbol kKeywords[] = {
     Wide("enspace", 0x2002, ' '),
     Wide("qmspace", 0x2005, ' '),
     // Special words.
-    Spec("bin", ipfnBin),
-    Spec("'", ipfnHex),
-    Spec("*", ipfnSkipDest),
+    Special("bin", ipfnBin),
+    Special("'", ipfnHex),
+    Special("*", ipfnSkipDest),
     // Destinations.
     Dest("shppict", idestShpPict),
     Dest("nonshppict", idestNonShpPict),
