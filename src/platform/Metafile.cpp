@@ -486,8 +486,11 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         break;
       }
       case 0x0B41:    // DIBSTRETCHBLT
-      case 0x0940: {  // DIBBITBLT
-        bool stretch = fn == 0x0B41;
+      case 0x0940:    // DIBBITBLT
+      case 0x0B23:    // STRETCHBLT
+      case 0x0922: {  // BITBLT
+        bool stretch = fn == 0x0B41 || fn == 0x0B23;
+        bool dib = fn == 0x0B41 || fn == 0x0940;
         TMfBlt b;
         b.Rop = r.U32(0);
         if (noBitmap) {
@@ -515,45 +518,13 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
           b.SrcW = b.DestW;
           b.SrcH = b.DestH;
         }
+        // The DIB forms carry a packed device-independent bitmap, the others an old
+        // device-dependent one.
         TMfImage img;
         size_t off = 2 * k;
-        if (!r.Has(off, 12) || !MfDecodePackedDib(r.P + off, r.N - off, 0, img) ||
-            !ChargeImage(budget, img))
-          break;
-        pl.Blt(b, &img);
-        break;
-      }
-      case 0x0B23:    // STRETCHBLT
-      case 0x0922: {  // BITBLT
-        bool stretch = fn == 0x0B23;
-        TMfBlt b;
-        b.Rop = r.U32(0);
-        size_t k = 2;
-        if (noBitmap) {
-          size_t dk = stretch ? 7 : 5;
-          b.DestH = S(dk);
-          b.DestW = S(dk + 1);
-          b.DestY = S(dk + 2);
-          b.DestX = S(dk + 3);
-          pl.Blt(b, nullptr);
-          break;
-        }
-        if (stretch) {
-          b.SrcH = S(k++);
-          b.SrcW = S(k++);
-        }
-        b.SrcY = S(k++);
-        b.SrcX = S(k++);
-        b.DestH = S(k++);
-        b.DestW = S(k++);
-        b.DestY = S(k++);
-        b.DestX = S(k++);
-        if (!stretch) {
-          b.SrcW = b.DestW;
-          b.SrcH = b.DestH;
-        }
-        TMfImage img;
-        if (!DecodeBitmap16(r, 2 * k, pl, img) || !ChargeImage(budget, img)) break;
+        bool decoded = dib ? r.Has(off, 12) && MfDecodePackedDib(r.P + off, r.N - off, 0, img)
+                           : DecodeBitmap16(r, off, pl, img);
+        if (!decoded || !ChargeImage(budget, img)) break;
         pl.Blt(b, &img);
         break;
       }
