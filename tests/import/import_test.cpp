@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportHost.h"
 #include "import/RVRTFProps.h"
 #include "model/CRVData.h"
 #include "model/RVRVData.h"
@@ -17,29 +18,8 @@
 
 namespace {
 
-// A host with a fresh style sheet and the converter's import settings.
-struct Host {
-  TRVStyle Style;
-  TRichDoc Doc;
-  TRVRTFReaderProperties* Props = nullptr;
-
-  Host() {
-    Doc.Style = &Style;
-    auto P = std::make_unique<TRVRTFReaderProperties>();
-    P->UnicodeMode = rvruMixed;
-    P->TextStyleMode = rvrsAddIfNeeded;
-    P->ParaStyleMode = rvrsAddIfNeeded;
-    P->ExtractMetafileBitmaps = false;
-    Props = P.get();
-    Doc.SetRTFReadProperties(std::move(P));
-  }
-  bool Load(const std::string& Rtf) {
-    Doc.Clear();
-    TMemoryStream S(Rtf);
-    return Doc.LoadRTFFromStream(S);
-  }
-  TCustomRVData& Data() { return *Doc.RVData(); }
-  int Count() { return Data().GetItemCount(); }
+struct Host : ImportHost {
+  bool Load(const std::string& Rtf) { return LoadRTF(Rtf); }
   const std::string& Text(int i) { return Data().GetItemText(i); }
   TCustomRVItemInfo& Item(int i) { return *Data().GetItem(i); }
   const TFontInfo& TextStyle(int i) { return Style.TextStyles.Items(i); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportHost.h"
 #include "import/RVRTFProps.h"
 #include "model/CRVData.h"
 #include "model/RVMarker.h"
@@ -14,27 +15,8 @@
 
 namespace {
 
-struct Host {
-  TRVStyle Style;
-  TRichDoc Doc;
-  TRVRTFReaderProperties* Props = nullptr;
-
-  Host() {
-    Doc.Style = &Style;
-    auto P = std::make_unique<TRVRTFReaderProperties>();
-    P->UnicodeMode = rvruMixed;
-    P->TextStyleMode = rvrsAddIfNeeded;
-    P->ParaStyleMode = rvrsAddIfNeeded;
-    P->ExtractMetafileBitmaps = false;
-    Props = P.get();
-    Doc.SetRTFReadProperties(std::move(P));
-  }
-  bool Load(const std::string& Rtf) {
-    Doc.Clear();
-    TMemoryStream S(Rtf);
-    return Doc.LoadRTFFromStream(S);
-  }
-  TCustomRVData& Data() { return *Doc.RVData(); }
+struct Host : ImportHost {
+  bool Load(const std::string& Rtf) { return LoadRTF(Rtf); }
   // The markers of the document, in order.
   std::vector<TRVMarkerItemInfo*> Markers() {
     std::vector<TRVMarkerItemInfo*> out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportHost.h"
 #include "import/RVRTFProps.h"
 #include "model/CRVData.h"
 #include "model/RVRVData.h"
@@ -18,31 +19,13 @@
 
 namespace {
 
-struct Host {
-  TRVStyle Style;
-  TRichDoc Doc;
-  TRVRTFReaderProperties* Props = nullptr;
-
-  Host() {
-    Doc.Style = &Style;
-    auto P = std::make_unique<TRVRTFReaderProperties>();
-    P->UnicodeMode = rvruMixed;
-    P->TextStyleMode = rvrsAddIfNeeded;
-    P->ParaStyleMode = rvrsAddIfNeeded;
-    P->ExtractMetafileBitmaps = false;
-    Props = P.get();
-    Doc.SetRTFReadProperties(std::move(P));
-  }
+struct Host : ImportHost {
   bool Load(const std::string& Body) {
-    Doc.Clear();
-    TMemoryStream S(
+    return LoadRTF(
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
         "\\f0\\fs20 " +
         Body + "}");
-    return Doc.LoadRTFFromStream(S);
   }
-  TCustomRVData& Data() { return *Doc.RVData(); }
-  int Count() { return Data().GetItemCount(); }
   // The first table item of the document.
   TRVTableItemInfo* Table() {
     for (int i = 0; i < Count(); i++)
