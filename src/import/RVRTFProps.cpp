@@ -286,6 +286,9 @@ void TRVRTFReaderProperties::DoneReader() {
       P->List97Styles.reset();
     }
   } FreeLists{this};
+  // Text styles of the default character set read their bytes in the document's code
+  // page from now on.
+  if (TRVStyle* Style = TargetRVData->GetRVStyle()) Style->DefCodePage = static_cast<int>(Reader->CodePage);
   ReaderUpdateMarker(Reader);
 }
 
@@ -337,9 +340,13 @@ void TRVRTFReaderProperties::NewReaderUnicodeText(TRVRTFReader* Sender,
   TRVRawByteString AnsiText;
   if (UnicodeMode == rvruMixed) {
     const int FontIndex = Sender->RTFState.CharProperties.FontTableIndex;
-    if (FontIndex >= 0 && FontIndex < Sender->FontList.Count()) {
-      int CodePage = RVU_Charset2CodePage(Sender->FontList.Get(FontIndex)->CharsetCode);
+    const bool InTable = FontIndex >= 0 && FontIndex < Sender->FontList.Count();
+    // Without a font table the text is read in the document's code page.
+    if (InTable || Sender->FontList.Count() == 0) {
+      int CodePage =
+          InTable ? RVU_Charset2CodePage(Sender->FontList.Get(FontIndex)->CharsetCode) : 0;
       if (CodePage == 0) CodePage = static_cast<int>(Sender->CodePage);
+      if (!InTable) CodePage = PlatformResolveCodePage(CodePage);
       const TRVRawByteString Raw = RVU_GetRawUnicode(Text);
       if (CodePage != 0 && RVU_CanBeConvertedToAnsi(CodePage, Raw)) {
         AnsiText = RVU_UnicodeToAnsi(CodePage, Raw);
@@ -391,7 +398,7 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderProperties::CreateTextItem(
     int Charset = DEFAULT_CHARSET;
     if (FontIndex >= 0 && FontIndex < Reader->FontList.Count())
       Charset = Reader->FontList.Get(FontIndex)->CharsetCode;
-    Text = RVU_AnsiToUnicode(RVU_Charset2CodePage(Charset), AnsiText);
+    Text = RVU_AnsiToUnicode(CharsetCodePage(Charset), AnsiText);
   } else {
     Text = AnsiText;
   }

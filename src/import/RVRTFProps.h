@@ -199,6 +199,9 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   int ReturnStyleNo(bool Unicode);
   int FindStyleNo(bool Unicode, bool Jump);
   int AddStyle(bool Unicode, bool Jump);
+  // The code page of text in a font of this character set: the document's code page
+  // (\ansicpg and the like) for the default set. Resolved: never a pseudo page.
+  int CharsetCodePage(int Charset) const;
   // Text style of the empty paragraphs put into empty table cells.
   int GetEmptyStyleNo() const;
 

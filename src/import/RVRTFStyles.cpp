@@ -145,6 +145,9 @@ struct TRVRTFReaderProperties::TStyleIndex {
   // Text styles: candidates per key (styles with extended flags never match).
   int TextFiled = 0;
   std::unordered_map<std::string, std::vector<int>> Text;
+  // Without a font table: the Unicode copy of style 0 that takes the wide text its code
+  // page cannot hold; -1 until needed.
+  int Style0Unicode = -1;
   // Paragraph styles: per key, the first style of each kind of line spacing.
   struct TParaCandidates {
     int First = -1;                                 // any line spacing
@@ -207,9 +210,28 @@ bool IsSymbolOverride(const std::string& Name) {
 
 }  // namespace
 
+int TRVRTFReaderProperties::CharsetCodePage(int Charset) const {
+  return PlatformResolveCodePage(Charset == DEFAULT_CHARSET ? static_cast<int>(Reader->CodePage)
+                                                            : RVU_Charset2CodePage(Charset));
+}
+
 int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
-  // Without a font table every run goes into text style 0.
-  if (Reader->FontList.Count() == 0) return 0;
+  if (!StyleIndex) ResetStyleSearches();
+  // Without a font table every run goes into text style 0, except wide text that the
+  // code page cannot hold: that goes into a Unicode copy of style 0, so it keeps its
+  // characters.
+  if (Reader->FontList.Count() == 0) {
+    if (!Unicode) return 0;
+    TFontInfos& Styles = CurStyle->TextStyles;
+    if (StyleIndex->Style0Unicode < 0 || StyleIndex->Style0Unicode >= Styles.Count()) {
+      TFontInfo& S = Styles.Add();
+      S.Assign(Styles.Items(0));
+      S.Standard = false;
+      S.Unicode = true;
+      StyleIndex->Style0Unicode = Styles.Count() - 1;
+    }
+    return StyleIndex->Style0Unicode;
+  }
   const TRVRTFCharProperties& CP = Reader->RTFState.CharProperties;
   const TRVRTFFont& Font = CurrentFont(*Reader);
   // An all-caps run never matches: rule "StyleEx is empty" excludes every style that
@@ -223,7 +245,6 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   const int Spacing = Round(CP.LetterSpacingTw * TwipsToPixels);
 
   const TFontInfos& Styles = CurStyle->TextStyles;
-  if (!StyleIndex) ResetStyleSearches();
   TStyleIndex& Index = *StyleIndex;
   for (; Index.TextFiled < Styles.Count(); Index.TextFiled++) {
     const TFontInfo& S = Styles.Items(Index.TextFiled);
@@ -240,8 +261,11 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   if (It == Index.Text.end()) return -1;
   for (int i : It->second) {
     const TFontInfo& S = Styles.Items(i);
-    // The default character set matches any other, from either side.
-    if (S.Charset != Charset && S.Charset != DEFAULT_CHARSET && Charset != DEFAULT_CHARSET)
+    // The default character set matches another one, from either side, when both read
+    // their bytes in the same code page.
+    if (S.Charset != Charset &&
+        ((S.Charset != DEFAULT_CHARSET && Charset != DEFAULT_CHARSET) ||
+         CharsetCodePage(S.Charset) != CharsetCodePage(Charset)))
       continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
     return i;

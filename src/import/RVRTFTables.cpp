@@ -523,6 +523,11 @@ void TRVRTFReaderProperties::ReaderTable(TRVRTFReader* Sender, TRVRTFTableEventK
     case rvf_tbl_RowEnd: {
       if (TableStack.empty()) return;
       TTableInfo& Info = *TableStack.back();
+      // Cells beyond the row's definitions keep their content in the last defined cell.
+      const int Defs = Sender->RTFState.GetRowProps()->CellList.Count();
+      if (Defs > 0)
+        for (int i = Defs; i < CellIndex; i++)
+          Info.RowTable->GetCells(0, Defs - 1)->DrainFrom(*Info.RowTable->GetCells(0, i));
       AssignRowProperties();
       Info.RowClosed = true;
       RowIndex++;

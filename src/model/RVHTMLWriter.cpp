@@ -26,6 +26,21 @@ std::string CodePageToUTF8(const std::string& S, int CodePage) {
   return S;
 }
 
+// 8-bit text of a code page other than the page's own (1252) as raw UTF-16LE, so that it
+// can be written as character references; false when the text keeps its bytes.
+bool CodePageToRawUnicode(const std::string& S, int CodePage, std::string& Raw) {
+  const int Resolved = PlatformResolveCodePage(CodePage);
+  if (Resolved == 1252) return false;
+  std::u16string wide;
+  if (!PlatformDecode(Resolved, S, wide)) return false;
+  Raw.resize(wide.size() * 2);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    Raw[2 * i] = static_cast<char>(wide[i] & 0xFF);
+    Raw[2 * i + 1] = static_cast<char>(wide[i] >> 8);
+  }
+  return true;
+}
+
 void AppendUTF8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -401,6 +416,13 @@ TRVRawByteString GetTextForHTML(TCustomRVData* RVData, const std::string& Path, 
     return RVU_GetHTMLEncodedUnicode(text, htmlCode);
   }
   if (symbol) return RV_MakeHTMLSymbolStr(text);
+  // The fragment names no character set: text of another code page goes out as
+  // character references, as Unicode text does.
+  if (!utf8) {
+    std::string raw;
+    if (CodePageToRawUnicode(text, RVData->GetStyleCodePage(s), raw))
+      return RVU_GetHTMLEncodedUnicode(raw, htmlCode);
+  }
   TRVRawByteString out = RV_MakeHTMLStr(text, htmlCode);
   if (utf8) out = CodePageToUTF8(out, RVData->GetStyleCodePage(s));
   return out;

@@ -416,6 +416,29 @@ int RVU_Charset2CodePage(int Charset) {
       return 1252;
     case 77:
       return 2;  // the system's Macintosh code page
+    // The other Macintosh character sets.
+    case 78:
+      return 10001;  // Japanese
+    case 79:
+      return 10003;  // Korean
+    case 80:
+      return 10008;  // simplified Chinese
+    case 81:
+      return 10002;  // traditional Chinese
+    case 83:
+      return 10005;  // Hebrew
+    case 84:
+      return 10004;  // Arabic
+    case 85:
+      return 10006;  // Greek
+    case 86:
+      return 10081;  // Turkish
+    case 87:
+      return 10021;  // Thai
+    case 88:
+      return 10029;  // Central European
+    case 89:
+      return 10007;  // Cyrillic
     case 128:
       return 932;
     case 129:

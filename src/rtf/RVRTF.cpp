@@ -117,8 +117,9 @@ void TRVRTFReader::Clear() {
   PNMarker.reset();
   PNSecLevel = 0;
   CodePage = DefCodePage;
-  FallbackLength = 1;
   SkipCount = 0;
+  CellsInRow = 0;
+  RowDefsOfCells.reset();
   SkipIfUnknown = false;
   BinaryCount = 0;
   GroupLevel = 0;
@@ -381,7 +382,11 @@ TRVRTFErrorCode TRVRTFReader::ParseChar(uint8_t c) {
       break;
     case rdsFontTable:
       if (c != ';') {
-        if (FontList.Count() == 0) throw ERVRTFParseFailure();  // text before the first \f
+        if (FontList.Count() == 0) {
+          // Indentation before the first \f is layout; other text there is not a font.
+          if (c == ' ' || c == '\t') break;
+          throw ERVRTFParseFailure();
+        }
         FontList.Last()->FaceName += static_cast<char>(c);
       }
       break;
@@ -623,17 +628,17 @@ TRVRTFErrorCode TRVRTFReader::DoUnicodeChar(int32_t Value) {
     case rdsNorm:
       // Without a Unicode handler the fallback bytes are read as the text.
       if (!OnNewUnicodeText) return rtf_ec_OK;
-      SkipCount = FallbackLength;
+      SkipCount = RTFState.FallbackLength;
       return OutputWideChar(ch);
     case rdsPNTextAfter:
     case rdsPNTextBefore:
       return DoUnicodeChar_PNText(ch);
     case rdsListLevelText:
-      SkipCount = FallbackLength;
+      SkipCount = RTFState.FallbackLength;
       return OutputWideChar(ch);
     default: {
-      if (FallbackLength <= 0) return rtf_ec_OK;
-      SkipCount = FallbackLength;
+      if (RTFState.FallbackLength <= 0) return rtf_ec_OK;
+      SkipCount = RTFState.FallbackLength;
       std::string bytes = UnicodeToAnsi(TRVUnicodeString(1, ch));
       for (char b : bytes) {
         TRVRTFErrorCode r = ParseChar(static_cast<uint8_t>(b));
@@ -727,10 +732,9 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_General(TRTFIPROP PropId, int32_t 
       if (dest == rdsNorm) st.DefaultFontNumber = Value;
       break;
     case ipropFontFamily:
-      if (dest == rdsFontTable) {
-        if (FontList.Count() == 0) throw ERVRTFParseFailure();
+      // A family word may come before the \f of its entry; the family is not used.
+      if (dest == rdsFontTable && FontList.Count() > 0)
         FontList.Last()->FontFamily = static_cast<TRVRTFFontFamily>(Value & 7);
-      }
       break;
     case ipropFCharset:
       if (dest == rdsFontTable) {
@@ -886,8 +890,15 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_General(TRTFIPROP PropId, int32_t 
     case ipropU:
       return DoUnicodeChar(Value);
     case ipropUC:
-      FallbackLength = Value;
+      RTFState.FallbackLength = Value;
       break;
+    case ipropSect:
+      // A section break ends the paragraph it stands in; after a paragraph end it adds
+      // nothing.
+      if (dest != rdsNorm) break;
+      if (PendingText.empty() && PendingWideText.empty() && PendingPosition == rtf_ts_NewPara)
+        break;
+      return ParseChar(10);
     case ipropPage:
       if (OnRequiredPageBreak) {
         TRVRTFErrorCode r = OutputChar(0, true, true);

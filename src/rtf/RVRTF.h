@@ -230,8 +230,11 @@ class TRVRTFReader {
   int32_t KeywordParam = 0;
   bool SkipIfUnknown = false;
   int32_t BinaryCount = 0;
-  int32_t FallbackLength = 1;  // \uc; one value for the whole parse
   int32_t SkipCount = 0;       // fallback bytes still to drop after \u
+  // Cell ends since the last row end, and the row definition that a \trowd among them
+  // replaced: a row keeps the definition its cells were written with.
+  int32_t CellsInRow = 0;
+  TRVRTFOwned<TRVRTFRowProperties> RowDefsOfCells;
 
   std::unique_ptr<TRVRTFPicture> CurrentPicture;
   std::unique_ptr<TRVRTFObject> CurrentObject;

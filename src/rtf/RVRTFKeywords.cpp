@@ -45,6 +45,7 @@ const TRVRTFsymbol kKeywords[] = {
     Ch("{", '{'),
     Ch("}", '}'),
     Ch("\\", '\\'),
+    Ch("_", '-'),  // non-breaking hyphen
     // Special Unicode characters.
     Wide("ldblquote", 0x201C, 0x93),
     Wide("rdblquote", 0x201D, 0x94),
@@ -260,8 +261,12 @@ const TRVRTFsymbol kKeywords[] = {
     Prop("additive", 0, ipropAdditive),
     Prop("shidden", 0, ipropSHidden),
     Prop("page", 0, ipropPage),
+    Prop("sect", 0, ipropSect),
     // Unicode and code page.
     Prop("ansicpg", 0, ipropAnsiCodePage),
+    Force("mac", 10000, ipropAnsiCodePage),
+    Force("pc", 437, ipropAnsiCodePage),
+    Force("pca", 850, ipropAnsiCodePage),
     Prop("u", 0, ipropU),
     Prop("uc", 1, ipropUC),
     // Pictures and objects.

@@ -433,11 +433,11 @@ TRVRTFErrorCode TRVRTFReader::DoUnicodeChar_PNText(char16_t ch) {
   if (font >= 0 && font < FontList.Count() &&
       SameTextIgnoringCase(FontList.Get(font)->FaceName, "Symbol") && ch >= 0xF000 &&
       ch <= 0xF0FF) {
-    SkipCount = FallbackLength;
+    SkipCount = RTFState.FallbackLength;
     return ParseChar(static_cast<uint8_t>(ch & 0xFF));
   }
-  if (FallbackLength <= 0) return rtf_ec_OK;
-  SkipCount = FallbackLength;
+  if (RTFState.FallbackLength <= 0) return rtf_ec_OK;
+  SkipCount = RTFState.FallbackLength;
   for (char b : UnicodeToAnsi(TRVUnicodeString(1, ch))) {
     TRVRTFErrorCode r = ParseChar(static_cast<uint8_t>(b));
     if (r != rtf_ec_OK) return r;

@@ -277,11 +277,21 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
       r = OutputChar(0, true, true);
       if (r != rtf_ec_OK) return r;
       PendingPosition = rtf_ts_NewPara;
+      CellsInRow++;
       return DoTable(rvf_tbl_CellEnd);
     }
     case ipropRowEnd: {
       RTFState.GetRowProps()->Finalize();
-      TRVRTFErrorCode r = CheckTable(true);
+      // A \trowd without cells after this row's cells leaves their definition in force.
+      if (RTFState.GetRowProps()->CellList.Count() == 0 && RowDefsOfCells) {
+        RTFState.RowProps = std::move(RowDefsOfCells);
+        RTFState.RowProps->Finalize();
+      }
+      RowDefsOfCells.reset();
+      CellsInRow = 0;
+      // The row ends in the table its cells were in, even when the group that marked
+      // the paragraphs as table paragraphs has closed.
+      TRVRTFErrorCode r = CheckTable(false);
       if (r != rtf_ec_OK) return r;
       return DoTable(rvf_tbl_RowEnd);
     }
@@ -297,6 +307,10 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
   TRVRTFRowProperties* row = RTFState.GetRowProps();
   switch (PropId) {
     case ipropTRowD:
+      // Cells ended under a definition that had cells keep it until the row ends.
+      if (CellsInRow > 0 && !RowDefsOfCells &&
+          row->CellList.Count() > (row->LastCellOpen ? 1 : 0))
+        RowDefsOfCells = RVRTFCopyRecord(RTFState.RowProps);
       row->Reset();
       break;
     case ipropTRGapH:

@@ -226,6 +226,7 @@ void TRVRTFReaderState::Reset() {
   DefaultFontNumber = 0;
   DefaultFontIndex = -1;
   HeaderFooterType = rtf_hf_MainText;
+  FallbackLength = 1;
 }
 
 void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
@@ -241,6 +242,7 @@ void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
   Destination = Source.Destination;
   InputState = Source.InputState;
   HeaderFooterType = Source.HeaderFooterType;
+  FallbackLength = Source.FallbackLength;
 }
 
 // ---- Font table ----

@@ -298,6 +298,7 @@ enum TRTFIPROP : uint8_t {
   ipropU,
   ipropUC,
   ipropPage,
+  ipropSect,
   ipropField,
   ipropFldInst,
   ipropFldRslt,
@@ -695,6 +696,7 @@ class TRVRTFReaderState {
   TRTFrds Destination = rdsNorm;
   TRTFris InputState = risNorm;
   TRVRTFHeaderFooterType HeaderFooterType = rtf_hf_MainText;
+  int32_t FallbackLength = 1;  // \uc: bytes that stand for each \u character
 
   // Belong to the current state object; a closing group does not restore them:
   TRVRawByteString FieldInstruction;  // cleared by \fldinst and at the field's end
