@@ -95,15 +95,35 @@ TEST(ImportText, FontsCharsetsAndNameCase) {
   EXPECT_EQ(H.StyleOf(2).Charset, 238);
 }
 
-TEST(ImportText, DefaultCharsetMatchesFromEitherSide) {
-  Host H;
-  // A Times style with charset 204 exists; a Times run without \fcharset finds it.
-  ASSERT_TRUE(
-      H.Load(Doc("{\\fonttbl{\\f0\\fcharset204 Times;}{\\f1 Times;}}\\fs20\\f0 a\\par\\f1 b")));
-  ASSERT_EQ(H.Count(), 2);
-  EXPECT_EQ(H.Item(0).StyleNo, 6);
-  EXPECT_EQ(H.Item(1).StyleNo, 6);
-  EXPECT_EQ(H.Style.TextStyles.Count(), 7);
+TEST(ImportText, DefaultCharsetMatchesWhenTheCodePagesAgree) {
+  // A Times style with charset 204 (code page 1251) exists; a Times run without
+  // \fcharset is read in the document's code page and takes that style only when that
+  // code page is 1251 too.
+  struct Case {
+    const char* CodePageWord;
+    int SecondStyle;
+  };
+  for (const Case& c : {Case{"\\ansicpg1251", 6}, Case{"\\ansicpg1252", 7}, Case{"", 7},
+                        Case{"\\mac", 7}}) {
+    SCOPED_TRACE(c.CodePageWord);
+    Host H;
+    ASSERT_TRUE(H.Load(std::string("{\\rtf1\\ansi") + c.CodePageWord +
+                       "{\\fonttbl{\\f0\\fcharset204 Times;}{\\f1 Times;}}\\fs20\\f0 a\\par\\f1 b}"));
+    ASSERT_EQ(H.Count(), 2);
+    EXPECT_EQ(H.Item(0).StyleNo, 6);
+    EXPECT_EQ(H.Item(1).StyleNo, c.SecondStyle);
+  }
+  // The other way round: a style of the default charset takes a run of charset 238
+  // ("Tahoma CE" loses its suffix) only in a document of code page 1250.
+  for (const Case& c : {Case{"\\ansicpg1250", 6}, Case{"\\ansicpg1252", 7}}) {
+    SCOPED_TRACE(c.CodePageWord);
+    Host H;
+    ASSERT_TRUE(H.Load(std::string("{\\rtf1\\ansi") + c.CodePageWord +
+                       "{\\fonttbl{\\f0 Tahoma;}{\\f1\\fcharset238 Tahoma CE;}}\\fs20\\f0 a\\par\\f1 b}"));
+    ASSERT_EQ(H.Count(), 2);
+    EXPECT_EQ(H.Item(0).StyleNo, 6);
+    EXPECT_EQ(H.Item(1).StyleNo, c.SecondStyle);
+  }
 }
 
 TEST(ImportText, ColoursAndBackgrounds) {

@@ -67,8 +67,12 @@ TEST(ReaderFrame, GroupsScanningAndInput) {
        "text NewPara \"x\" {spacing=2147483647}\nresult rtf_ec_OK\n"},
       {"minus without digits is no parameter", "{\\fs28\\fs- x}",
        "text NewPara \"x\"\nresult rtf_ec_OK\n"},
-      {"uc set in a group stays after it", "{{\\uc2}\\u8364 abc}",
-       "utext NewPara \"U+20AC\"\ntext Continue \"c\"\nresult rtf_ec_OK\n", Unicode},
+      {"uc set in a group ends with it", "{{\\uc2}\\u8364 abc}",
+       "utext NewPara \"U+20AC\"\ntext Continue \"bc\"\nresult rtf_ec_OK\n", Unicode},
+      {"uc of a closed group no longer eats text", "{{\\uc2\\u916\\'c4\\'c4}abc \\u915?def}",
+       "utext NewPara \"U+0394\"\ntext Continue \"abc \"\nutext Continue \"U+0393\"\n"
+       "text Continue \"def\"\nresult rtf_ec_OK\n",
+       Unicode},
       {"very long unknown word is ignored", "{a\\" + std::string(100000, 'q') + "1 b}",
        "text NewPara \"ab\"\nresult rtf_ec_OK\n"},
   });
@@ -90,7 +94,8 @@ TEST(ReaderFrame, ErrorCodes) {
       {"parameter too large", "{\\fs2147483648 x}", "result rtf_ec_Exception\n"},
       {"text in the font table before the first font", "{{\\fonttbl x;}}",
        "result rtf_ec_Exception\n"},
-      {"family word before the first font", "{{\\fonttbl\\fswiss}}", "result rtf_ec_Exception\n"},
+      {"text after indentation before the first font", "{{\\fonttbl  x;}}",
+       "result rtf_ec_Exception\n"},
       {"malformed number in a symbol field",
        "{{\\field{\\*\\fldinst SYMBOL 1x3 \\\\f \"Symbol\" \\\\s 10}}}",
        "result rtf_ec_Exception\n"},
@@ -206,7 +211,7 @@ TEST(ReaderFrame, ProgressOnlyForLargeInput) {
 
 TEST(ReaderKeywords, TableHoldsEveryWordOnceInByteOrder) {
   const auto& table = RVRTFKeywordTable();
-  EXPECT_EQ(table.size(), 344u);
+  EXPECT_EQ(table.size(), 349u);
   for (size_t i = 1; i < table.size(); i++)
     EXPECT_LT(std::string(table[i - 1].ControlWord), std::string(table[i].ControlWord));
   for (size_t i = 0; i < table.size(); i++)
@@ -253,8 +258,11 @@ TEST(ReaderKeywords, Dispatch) {
       {"emdash as 8-bit", "{a\\emdash b}", "text NewPara \"a\\x97b\"\nresult rtf_ec_OK\n"},
       {"character words", "{\\~\\bullet\\{\\}\\\\\\tab}",
        "text NewPara \"\\xA0\\x95{}\\x5C\\x09\"\nresult rtf_ec_OK\n"},
-      {"words that produce nothing", "{a\\-b\\_c\\:d}",
-       "text NewPara \"abcd\"\nresult rtf_ec_OK\n"},
+      {"optional hyphen and index words produce nothing; a non-breaking hyphen is a hyphen",
+       "{a\\-b\\_c\\:d}", "text NewPara \"ab-cd\"\nresult rtf_ec_OK\n"},
+      {"section break ends a paragraph, not an ended one",
+       "{one\\sect two\\par\\sect three\\sect}",
+       "text NewPara \"one\"\ntext NewPara \"two\"\ntext NewPara \"three\"\nresult rtf_ec_OK\n"},
       {"ul is the only underline word", "{\\uldb a\\ul b\\ulnone c}",
        "text NewPara \"a\"\ntext Continue \"b\" {u}\ntext Continue \"c\"\nresult rtf_ec_OK\n"},
       {"u alone is character 0 and skips one byte", "{a\\u xb}",
@@ -433,6 +441,17 @@ TEST(ReaderDestinations, FontTable) {
     EXPECT_EQ(fl.Get(0)->FaceName, "A ");
     EXPECT_EQ(fl.Get(0)->CharsetCode, 1);
     EXPECT_EQ(fl.Get(1)->FaceName, "Caf\xE9\x97");
+  }
+  {
+    // Indentation before the first entry, and a family word before the \f of its entry.
+    TReaderTranscript t;
+    EXPECT_EQ(t.Run("{{\\fonttbl \t {\\fswiss\\f0 Arial;}{\\froman\\f1\\fcharset204 Times;}}}"),
+              "result rtf_ec_OK\n");
+    const TRVRTFFontList& fl = t.Reader.FontList;
+    ASSERT_EQ(fl.Count(), 2);
+    EXPECT_EQ(fl.Get(0)->FaceName, "Arial");
+    EXPECT_EQ(fl.Get(1)->FaceName, "Times");
+    EXPECT_EQ(fl.Get(1)->CharsetCode, 204);
   }
 }
 
