@@ -288,7 +288,8 @@ void TRVRTFReaderProperties::DoneReader() {
   } FreeLists{this};
   // Text styles of the default character set read their bytes in the document's code
   // page from now on.
-  if (TRVStyle* Style = TargetRVData->GetRVStyle()) Style->DefCodePage = static_cast<int>(Reader->CodePage);
+  if (TRVStyle* Style = TargetRVData->GetRVStyle())
+    Style->DefCodePage = static_cast<int>(Reader->CodePage);
   ReaderUpdateMarker(Reader);
 }
 

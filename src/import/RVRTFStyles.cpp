@@ -263,9 +263,8 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
     const TFontInfo& S = Styles.Items(i);
     // The default character set matches another one, from either side, when both read
     // their bytes in the same code page.
-    if (S.Charset != Charset &&
-        ((S.Charset != DEFAULT_CHARSET && Charset != DEFAULT_CHARSET) ||
-         CharsetCodePage(S.Charset) != CharsetCodePage(Charset)))
+    if (S.Charset != Charset && ((S.Charset != DEFAULT_CHARSET && Charset != DEFAULT_CHARSET) ||
+                                 CharsetCodePage(S.Charset) != CharsetCodePage(Charset)))
       continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
     return i;

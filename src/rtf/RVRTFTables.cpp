@@ -308,8 +308,7 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
   switch (PropId) {
     case ipropTRowD:
       // Cells ended under a definition that had cells keep it until the row ends.
-      if (CellsInRow > 0 && !RowDefsOfCells &&
-          row->CellList.Count() > (row->LastCellOpen ? 1 : 0))
+      if (CellsInRow > 0 && !RowDefsOfCells && row->CellList.Count() > (row->LastCellOpen ? 1 : 0))
         RowDefsOfCells = RVRTFCopyRecord(RTFState.RowProps);
       row->Reset();
       break;

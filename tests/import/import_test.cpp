@@ -103,12 +103,13 @@ TEST(ImportText, DefaultCharsetMatchesWhenTheCodePagesAgree) {
     const char* CodePageWord;
     int SecondStyle;
   };
-  for (const Case& c : {Case{"\\ansicpg1251", 6}, Case{"\\ansicpg1252", 7}, Case{"", 7},
-                        Case{"\\mac", 7}}) {
+  for (const Case& c :
+       {Case{"\\ansicpg1251", 6}, Case{"\\ansicpg1252", 7}, Case{"", 7}, Case{"\\mac", 7}}) {
     SCOPED_TRACE(c.CodePageWord);
     Host H;
-    ASSERT_TRUE(H.Load(std::string("{\\rtf1\\ansi") + c.CodePageWord +
-                       "{\\fonttbl{\\f0\\fcharset204 Times;}{\\f1 Times;}}\\fs20\\f0 a\\par\\f1 b}"));
+    ASSERT_TRUE(
+        H.Load(std::string("{\\rtf1\\ansi") + c.CodePageWord +
+               "{\\fonttbl{\\f0\\fcharset204 Times;}{\\f1 Times;}}\\fs20\\f0 a\\par\\f1 b}"));
     ASSERT_EQ(H.Count(), 2);
     EXPECT_EQ(H.Item(0).StyleNo, 6);
     EXPECT_EQ(H.Item(1).StyleNo, c.SecondStyle);
@@ -118,8 +119,9 @@ TEST(ImportText, DefaultCharsetMatchesWhenTheCodePagesAgree) {
   for (const Case& c : {Case{"\\ansicpg1250", 6}, Case{"\\ansicpg1252", 7}}) {
     SCOPED_TRACE(c.CodePageWord);
     Host H;
-    ASSERT_TRUE(H.Load(std::string("{\\rtf1\\ansi") + c.CodePageWord +
-                       "{\\fonttbl{\\f0 Tahoma;}{\\f1\\fcharset238 Tahoma CE;}}\\fs20\\f0 a\\par\\f1 b}"));
+    ASSERT_TRUE(
+        H.Load(std::string("{\\rtf1\\ansi") + c.CodePageWord +
+               "{\\fonttbl{\\f0 Tahoma;}{\\f1\\fcharset238 Tahoma CE;}}\\fs20\\f0 a\\par\\f1 b}"));
     ASSERT_EQ(H.Count(), 2);
     EXPECT_EQ(H.Item(0).StyleNo, 6);
     EXPECT_EQ(H.Item(1).StyleNo, c.SecondStyle);
