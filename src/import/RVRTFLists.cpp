@@ -58,9 +58,12 @@ TRVListType ListTypeOf(TRVRTFParaListType T) {
   }
 }
 
-// The font entry of a number: NumberFontIndex, entry 0 when it is negative. A number
-// that names no entry of the font table ends the load.
+// The font entry of a number: NumberFontIndex, entry 0 when it is negative. Without a
+// font table, an entry without a name; a number that names no entry of a font table
+// ends the load.
 const TRVRTFFont& MarkerFont(const TRVRTFReader& Reader, const TRVRTFCustomMarkerProperties& P) {
+  static const TRVRTFFont kNoFont;
+  if (Reader.FontList.Count() == 0) return kNoFont;
   const int Index = P.NumberFontIndex < 0 ? 0 : P.NumberFontIndex;
   if (Index >= Reader.FontList.Count())
     throw ERichDocError("List number font is not in the font table");
@@ -157,7 +160,8 @@ void TRVRTFReaderProperties::InsertMarker97(int ParaNo) {
   bool Reset = false;
   if (n >= 0 && O.Count() > n) {
     StartFrom = O.Get(n)->RestartValue;
-    Reset = O.Get(n)->RestartGiven;
+    Reset = O.Get(n)->RestartGiven &&
+            RestartedOverrideLevels.emplace(Para.ListOverrideIndex, n).second;
   }
   if (!List97Styles || O.ListTableIndex < 0 ||
       O.ListTableIndex >= static_cast<int>(List97Styles->size()))
@@ -340,8 +344,11 @@ void TRVRTFReaderProperties::MergeListTable97() {
       V.MarkerAlignment = MarkerAlignment(R.NumberAlignment);
       const TRVRTFFont& F = MarkerFont(*Reader, R);
       TRVMarkerFont& Font = V.GetFont();
-      Font.Name = F.FaceName;
-      Font.Charset = F.CharsetCode;
+      // Without a font table the level keeps its own font.
+      if (Reader->FontList.Count() > 0) {
+        Font.Name = F.FaceName;
+        Font.Charset = F.CharsetCode;
+      }
       Font.Style = R.NumberStyles;
       Font.Color = R.NumberColor;
       Font.Size = R.NumberFontSize;

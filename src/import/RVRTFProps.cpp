@@ -270,6 +270,7 @@ void TRVRTFReaderProperties::InitReader() {
     if (FooterRVData != nullptr) FooterRVData->Clear();
   }
   InitialListStyleCount = 0;
+  RestartedOverrideLevels.clear();
 }
 
 void TRVRTFReaderProperties::DoneReader() {

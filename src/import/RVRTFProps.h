@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -231,6 +232,9 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   // List style of each list of the list table; none until the table is merged.
   std::unique_ptr<std::vector<int>> List97Styles;
   bool LastMarkerIs97 = false;  // the last marker inserted came from a list table
+  // Override levels (override index, level) whose restart was used: an override
+  // restarts its list at the first paragraph that uses it only.
+  std::set<std::pair<int, int>> RestartedOverrideLevels;
   // Inserts the marker of a list-table paragraph.
   void InsertMarker97(int ParaNo);
   // The list style for paragraph-numbering properties (found or added), or -1.

@@ -398,10 +398,13 @@ TRVRTFErrorCode TRVRTFReader::ParseChar(uint8_t c) {
       break;
     case rdsPict:
       if (CurrentPicture) {
-        if (RTFState.InputState == risBin)
+        if (RTFState.InputState == risBin) {
           CurrentPicture->Data.Write(&c, 1);
-        else
-          r = AddHexDigit(c, CurrentPicture->Data);
+        } else if (c != ' ' && c != '\t' &&
+                   AddHexDigit(c, CurrentPicture->Data) != rtf_ec_OK) {
+          // Spaces between digits are layout; other bytes spoil only this picture.
+          CurrentPicture->DataInvalid = true;
+        }
       }
       break;
     case rdsObjData:
@@ -1102,12 +1105,20 @@ TRVRTFErrorCode TRVRTFReader::EndPicture() {
   std::unique_ptr<TRVRTFPicture> pic = std::move(CurrentPicture);
   TRVRTFReaderState& st = RTFState;
   if (!st.FieldPictureInserted) {  // else the field's linked file was used instead
-    TRVGraphicRef graphic;
-    r = MakePictureGraphic(*pic, graphic);
-    if (r != rtf_ec_OK) return r;
+    // A picture without data shows nothing; one whose data cannot be decoded is
+    // offered without a graphic (the owner shows its placeholder), and the document
+    // goes on.
+    const int64_t headerRoom = pic->Kind == rtf_pict_DIB ? 14 : 0;
     bool inserted = false;
-    r = OfferGraphic(pic.get(), graphic, TRVRawByteString(), inserted);
-    if (r != rtf_ec_OK) return r;
+    if (pic->Data.Size() > headerRoom) {
+      TRVGraphicRef graphic;
+      if (!pic->DataInvalid) {
+        r = MakePictureGraphic(*pic, graphic);
+        if (r != rtf_ec_OK && r != rtf_ec_InvalidPicture) return r;
+      }
+      r = OfferGraphic(pic.get(), graphic, TRVRawByteString(), inserted);
+      if (r != rtf_ec_OK) return r;
+    }
     if (pic->InShapePicture) ShpPictInserted = inserted;
     if (!inserted && st.PendingFieldPicture) {
       TRVGraphicRef fieldGraphic = st.PendingFieldPicture;

@@ -808,6 +808,7 @@ class TRVRTFPicture {
   int32_t BitmapWidthBytes = 0, BitmapBitsPerPixel = 1, BitmapPlanes = 1;
   bool HasBitmapMetafile = false;  // \picbmp
   bool InShapePicture = false;     // directly inside \shppict
+  bool DataInvalid = false;        // a byte of the data was not a hexadecimal digit
   TMemoryStream Data;
   int32_t DisplayWidth = 0, DisplayHeight = 0;
 };

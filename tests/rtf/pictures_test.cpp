@@ -156,7 +156,7 @@ TEST(ReaderPictures, GraphicsAndDisplaySizes) {
       {"enhanced metafile", Pict("\\emfblip", Emf()), true, rvgcMetafile, 96, 48, 0, 0},
       {"PNG has no class", Pict("\\pngblip\\picwgoal1500\\pichgoal1500", "\x89PNG"), false,
        rvgcBitmap, 0, 0, 0, 0},
-      {"Macintosh picture", Pict("\\macpict", "\x00\x11"), false, rvgcBitmap, 0, 0, 0, 0},
+      {"Macintosh picture", Pict("\\macpict", std::string("\x00\x11", 2)), false, rvgcBitmap, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,7 +176,8 @@ TEST(ReaderPictures, GraphicsAndDisplaySizes) {
   }
 }
 
-TEST(ReaderPictures, UndecodableDataFailsTheLoad) {
+TEST(ReaderPictures, UndecodableDataIsOfferedWithoutAGraphic) {
+  // The owner shows its placeholder for these; the document goes on.
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"JPEG", Pict("\\jpegblip", "\x01\x02\x03")},
       {"default kind is an enhanced metafile", Pict("", "\x01\x02\x03\x04")},
@@ -186,11 +187,33 @@ TEST(ReaderPictures, UndecodableDataFailsTheLoad) {
       {"device bitmap with too few bits", Pict("\\wbitmap0\\picw100\\pich100", "\x01\x02")},
       {"device bitmap of a hostile size",
        Pict("\\wbitmap0\\picw2000000000\\pich2000000000\\wbmbitspixel32", "\x01\x02")},
+      {"a byte that is not a hex digit", "{\\rtf1 {\\pict\\dibitmap0 " + Hex(Dib1x1()) + "zz}}"},
   };
   for (const auto& [name, rtf] : cases) {
     SCOPED_TRACE(name);
     PictureRun run = Read(rtf);
-    EXPECT_EQ(run.Result, rtf_ec_InvalidPicture);
+    EXPECT_EQ(run.Result, rtf_ec_OK);
+    ASSERT_EQ(run.Pictures.size(), 1u);
+    EXPECT_TRUE(run.Pictures[0].HasPicture);
+    EXPECT_FALSE(run.Pictures[0].HasGraphic);
+  }
+}
+
+TEST(ReaderPictures, DataLayoutAndMissingData) {
+  // Spaces between the digits are layout: the bitmap decodes.
+  std::string spaced;
+  for (char c : Hex(Dib1x1())) (spaced += c) += ' ';
+  PictureRun run = Read("{\\rtf1 {\\pict\\dibitmap0 " + spaced + "}}");
+  ASSERT_EQ(run.Result, rtf_ec_OK);
+  ASSERT_EQ(run.Pictures.size(), 1u);
+  EXPECT_TRUE(run.Pictures[0].HasGraphic);
+  EXPECT_EQ(run.Pictures[0].Width, 1);
+  // A picture without data shows nothing.
+  for (const char* rtf : {"{\\rtf1 {\\pict\\jpegblip }}", "{\\rtf1 {\\pict\\dibitmap0}}",
+                          "{\\rtf1 {\\pict\\wmetafile8\\picw10\\pich10 \t}}"}) {
+    SCOPED_TRACE(rtf);
+    run = Read(rtf);
+    EXPECT_EQ(run.Result, rtf_ec_OK);
     EXPECT_TRUE(run.Pictures.empty());
   }
 }

@@ -104,10 +104,6 @@ TEST(ReaderFrame, ErrorCodes) {
        "result rtf_ec_Exception\n"},
       {"picture inside a picture", "{{\\pict 00{\\pict 00}}}", "result rtf_ec_InvalidPicture\n",
        [](TReaderTranscriptOptions& o) { o.Pictures = true; }},
-      {"non-hex byte in picture data", "{{\\pict 0z}}", "result rtf_ec_InvalidPicture\n",
-       [](TReaderTranscriptOptions& o) { o.Pictures = true; }},
-      {"space between picture digits", "{{\\pict 0 0}}", "result rtf_ec_InvalidPicture\n",
-       [](TReaderTranscriptOptions& o) { o.Pictures = true; }},
   });
 }
 
