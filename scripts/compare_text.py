@@ -27,8 +27,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORD = re.compile(r"\w+", re.UNICODE)
 
 
+BLOCK_TAG = re.compile(r"</?(p|br|div|table|tr|td|th|li|ol|ul|hr|h\d)\b[^>]*>", re.IGNORECASE)
+
+
 def words(text):
-    text = re.sub(r"<[^>]*>", " ", text)
+    # Block elements separate words; inline ones (spans, fonts) may split a word.
+    text = re.sub(r"<[^>]*>", "", BLOCK_TAG.sub(" ", text))
     return collections.Counter(w.lower() for w in WORD.findall(html.unescape(text)))
 
 
