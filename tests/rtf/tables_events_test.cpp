@@ -65,6 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "table TableEnd\n"
                   "text NewPara \"after\"\n"
                   "result rtf_ec_OK\n"},
+        // A row ends in its table although the group that set \intbl has closed.
+        EventCase{"RowAfterIntblGroupClosed",
+                  "{\\rtf1{\\trowd\\cellx1000\\cellx2000 {\\pard\\intbl A\\cell}{\\pard\\intbl "
+                  "B\\cell}\\row}\\pard after\\par}",
+                  "table TableStart\n"
+                  "text NewPara \"A\"\n"
+                  "table CellEnd\n"
+                  "text NewPara \"B\"\n"
+                  "table CellEnd\n"
+                  "table RowEnd cells=1000,2000\n"
+                  "table TableEnd\n"
+                  "text NewPara \"after\"\n"
+                  "result rtf_ec_OK\n"},
+        // A \trowd without cells after the row's cells leaves their definition; a
+        // \trowd with cells at the end of the row gives the definition.
+        EventCase{"TrowdBeforeRow",
+                  "{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell\\trowd\\row"
+                  "\\intbl B\\cell\\trowd\\cellx500\\row}",
+                  "table TableStart\n"
+                  "text NewPara \"A\"\n"
+                  "table CellEnd\n"
+                  "table RowEnd cells=1000,2000\n"
+                  "text NewPara \"B\"\n"
+                  "table CellEnd\n"
+                  "table RowEnd cells=500\n"
+                  "table TableEnd\n"
+                  "result rtf_ec_OK\n"},
         // The open cell appended by the last \cellx is dropped at the row end.
         EventCase{"ThreeCells",
                   "{\\rtf1\\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl a\\cell b\\cell "
