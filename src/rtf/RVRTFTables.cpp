@@ -3,11 +3,15 @@
 #include "rtf/RVRTFTables.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/Limits.h"
 #include "rtf/RVRTF.h"
 
 namespace {
+
+// Width given to each cell of a row that defines none (one inch).
+constexpr int32_t kUndefinedCellWidthTw = 1440;
 
 TRVRTFSide SideOf(int32_t Value) {
   return static_cast<TRVRTFSide>(Value & 3);
@@ -288,6 +292,12 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
         RTFState.RowProps->Finalize();
       }
       RowDefsOfCells.reset();
+      // A row that never had a cell definition: each of its cells gets one of its own,
+      // so that their content is kept.
+      if (TRVRTFRowProperties* row = RTFState.GetRowProps(); row->CellList.Count() == 0)
+        for (int32_t i = 1; i <= CellsInRow; i++)
+          row->CellList.AddNew()->RightEdgeTw = static_cast<int32_t>(
+              std::min<int64_t>(row->RowLeftTw + int64_t{i} * kUndefinedCellWidthTw, INT32_MAX));
       CellsInRow = 0;
       // The row ends in the table its cells were in, even when the group that marked
       // the paragraphs as table paragraphs has closed.

@@ -92,6 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "table RowEnd cells=500\n"
                   "table TableEnd\n"
                   "result rtf_ec_OK\n"},
+        // A row that never had a definition: one cell definition per cell, an inch each.
+        EventCase{"RowWithoutDefinitions",
+                  "{\\rtf1\\pard\\intbl A\\cell B\\cell\\row}",
+                  "table TableStart\n"
+                  "text NewPara \"A\"\n"
+                  "table CellEnd\n"
+                  "text NewPara \"B\"\n"
+                  "table CellEnd\n"
+                  "table RowEnd cells=1440,2880\n"
+                  "table TableEnd\n"
+                  "result rtf_ec_OK\n"},
         // The open cell appended by the last \cellx is dropped at the row end.
         EventCase{"ThreeCells",
                   "{\\rtf1\\trowd\\cellx100\\cellx200\\cellx300\\pard\\intbl a\\cell b\\cell "
@@ -145,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "table TableStart\n"
                   "text NewPara \"X\"\n"
                   "table CellEnd\n"
-                  "table RowEnd cells=\n"
+                  "table RowEnd cells=1440\n"
                   "table TableEnd\n"
                   "table TableEnd\n"
                   "text NewPara \"Y\"\n"
@@ -182,15 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "table RowEnd cells=1000,2000\n"
                   "table TableEnd\n"
                   "result rtf_ec_OK\n"},
-        // A row definition that never got a \cellx still ends rows; cell words after
-        // it describe a new open cell instead of failing.
+        // A row definition that never got a \cellx still ends rows, with a cell an inch
+        // wide for its cell; cell words after it describe that cell instead of failing.
         EventCase{"RowWithoutCells",
                   "{\\rtf1\\trowd\\pard\\intbl A\\cell\\row\\clbrdrl\\brdrs\\clcbpat1"
                   "\\cellx700 B\\cell\\row}",
                   "table TableStart\n"
                   "text NewPara \"A\"\n"
                   "table CellEnd\n"
-                  "table RowEnd cells=\n"
+                  "table RowEnd cells=1440\n"
                   "text NewPara \"B\"\n"
                   "table CellEnd\n"
                   "table RowEnd cells=700\n"
