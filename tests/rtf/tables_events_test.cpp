@@ -93,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "table TableEnd\n"
                   "result rtf_ec_OK\n"},
         // A row that never had a definition: one cell definition per cell, an inch each.
-        EventCase{"RowWithoutDefinitions",
-                  "{\\rtf1\\pard\\intbl A\\cell B\\cell\\row}",
+        EventCase{"RowWithoutDefinitions", "{\\rtf1\\pard\\intbl A\\cell B\\cell\\row}",
                   "table TableStart\n"
                   "text NewPara \"A\"\n"
                   "table CellEnd\n"
