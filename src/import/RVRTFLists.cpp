@@ -160,8 +160,8 @@ void TRVRTFReaderProperties::InsertMarker97(int ParaNo) {
   bool Reset = false;
   if (n >= 0 && O.Count() > n) {
     StartFrom = O.Get(n)->RestartValue;
-    Reset = O.Get(n)->RestartGiven &&
-            RestartedOverrideLevels.emplace(Para.ListOverrideIndex, n).second;
+    Reset =
+        O.Get(n)->RestartGiven && RestartedOverrideLevels.emplace(Para.ListOverrideIndex, n).second;
   }
   if (!List97Styles || O.ListTableIndex < 0 ||
       O.ListTableIndex >= static_cast<int>(List97Styles->size()))

@@ -400,8 +400,7 @@ TRVRTFErrorCode TRVRTFReader::ParseChar(uint8_t c) {
       if (CurrentPicture) {
         if (RTFState.InputState == risBin) {
           CurrentPicture->Data.Write(&c, 1);
-        } else if (c != ' ' && c != '\t' &&
-                   AddHexDigit(c, CurrentPicture->Data) != rtf_ec_OK) {
+        } else if (c != ' ' && c != '\t' && AddHexDigit(c, CurrentPicture->Data) != rtf_ec_OK) {
           // Spaces between digits are layout; other bytes spoil only this picture.
           CurrentPicture->DataInvalid = true;
         }

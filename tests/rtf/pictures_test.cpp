@@ -156,7 +156,8 @@ TEST(ReaderPictures, GraphicsAndDisplaySizes) {
       {"enhanced metafile", Pict("\\emfblip", Emf()), true, rvgcMetafile, 96, 48, 0, 0},
       {"PNG has no class", Pict("\\pngblip\\picwgoal1500\\pichgoal1500", "\x89PNG"), false,
        rvgcBitmap, 0, 0, 0, 0},
-      {"Macintosh picture", Pict("\\macpict", std::string("\x00\x11", 2)), false, rvgcBitmap, 0, 0, 0, 0},
+      {"Macintosh picture", Pict("\\macpict", std::string("\x00\x11", 2)), false, rvgcBitmap, 0, 0,
+       0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
