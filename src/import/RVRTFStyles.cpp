@@ -221,8 +221,8 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   // code page cannot hold: that goes into a Unicode copy of style 0, so it keeps its
   // characters.
   if (Reader->FontList.Count() == 0) {
-    if (!Unicode) return 0;
     TFontInfos& Styles = CurStyle->TextStyles;
+    if (!Unicode || Styles.Count() == 0) return 0;
     if (StyleIndex->Style0Unicode < 0 || StyleIndex->Style0Unicode >= Styles.Count()) {
       TFontInfo& S = Styles.Add();
       S.Assign(Styles.Items(0));
