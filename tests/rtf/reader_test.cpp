@@ -677,8 +677,11 @@ TEST(ReaderText, CodePages) {
   EXPECT_EQ(t.Reader.CodePage, 1251u);
 
   // The character set words name their code pages too; the last word wins.
-  const std::pair<const char*, uint32_t> Words[] = {
-      {"\\mac", 10000}, {"\\pc", 437}, {"\\pca", 850}, {"\\ansi", 1252}, {"\\mac\\ansicpg1250", 1250}};
+  const std::pair<const char*, uint32_t> Words[] = {{"\\mac", 10000},
+                                                    {"\\pc", 437},
+                                                    {"\\pca", 850},
+                                                    {"\\ansi", 1252},
+                                                    {"\\mac\\ansicpg1250", 1250}};
   for (const auto& [Word, CodePage] : Words) {
     TReaderTranscript w;  // default code page 1252
     w.Run(std::string("{\\rtf1") + Word + " x}");
