@@ -1,5 +1,6 @@
 #include "html/RVHTMLText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/RVError.h"
@@ -64,14 +65,107 @@ void AppendSymbol(TRVRawByteString& out, int b) {
   const std::string entry = SymbolTable()[b - kSymbolFirst];
   if (entry.size() > 1)
     out += "&" + entry + ";";
+  else if (entry == "<")
+    out += "&lt;";
+  else if (entry == ">")
+    out += "&gt;";
+  else if (entry == "&")
+    out += "&amp;";
   else
     out += entry;
 }
 
 }  // namespace
 
-TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Text, bool HTMLCode) {
-  if (HTMLCode) return Text;
+// 8-bit text without the control bytes that HTML text may not hold; a copy is made only
+// when there is one.
+const TRVRawByteString& RV_WithoutHTMLControls(const TRVRawByteString& Text, TRVRawByteString& Buffer) {
+  // Bytes from 128 are characters of the code page, not C1 controls.
+  auto bad = [](char c) {
+    const unsigned u = static_cast<unsigned char>(c);
+    return u < 0x80 && RV_IsHTMLForbiddenControl(u);
+  };
+  if (std::none_of(Text.begin(), Text.end(), bad)) return Text;
+  Buffer = Text;
+  std::erase_if(Buffer, bad);
+  return Buffer;
+}
+
+// The same for raw UTF-16LE text (C1 controls included; an odd last byte is kept).
+const TRVRawByteString& RVU_WithoutHTMLControls(const TRVRawByteString& Text,
+                                               TRVRawByteString& Buffer) {
+  auto unit = [&Text](size_t k) {
+    return static_cast<unsigned char>(Text[2 * k]) |
+           (static_cast<unsigned>(static_cast<unsigned char>(Text[2 * k + 1])) << 8);
+  };
+  const size_t n = Text.size() / 2;
+  size_t k = 0;
+  while (k < n && !RV_IsHTMLForbiddenControl(unit(k))) ++k;
+  if (k == n) return Text;
+  Buffer.assign(Text, 0, 2 * k);
+  for (; k < n; ++k)
+    if (!RV_IsHTMLForbiddenControl(unit(k))) Buffer.append(Text, 2 * k, 2);
+  if (Text.size() % 2 != 0) Buffer += Text.back();
+  return Buffer;
+}
+
+TRVRawByteString RV_MakeHTMLAttrStr(const TRVRawByteString& Value) {
+  TRVRawByteString buffer;
+  const TRVRawByteString& Text = RV_WithoutHTMLControls(Value, buffer);
+  TRVRawByteString out;
+  out.reserve(Text.size());
+  for (char c : Text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value) {
+  static const char kHex[] = "0123456789abcdef";
+  TRVRawByteString out;
+  out.reserve(Value.size());
+  for (char c : Value) {
+    const unsigned u = static_cast<unsigned char>(c);
+    // Characters that could end the string or the attribute around it, start an escape
+    // or a character reference, or that HTML may not hold: a CSS escape, whose closing
+    // space is part of the escape.
+    if (u < 0x20 || u == 0x7F || c == '"' || c == '\'' || c == '\\' || c == '&' || c == '<' ||
+        c == '>') {
+      out += '\\';
+      if (u >= 16) out += kHex[u >> 4];
+      out += kHex[u & 15];
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool RV_IsHTMLForbiddenControl(unsigned c) {
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') ||
+         (c >= 0x7F && c <= 0x9F);
+}
+
+TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Source, bool HTMLCode) {
+  if (HTMLCode) return Source;
+  TRVRawByteString buffer;
+  const TRVRawByteString& Text = RV_WithoutHTMLControls(Source, buffer);
   // One pass with the same result as the four successive replacements: markup characters
   // become entities, and a run of n spaces becomes n - 1 "&nbsp;" and one space.
   TRVRawByteString out;
@@ -145,7 +239,9 @@ void RV_ReplaceStr(TRVRawByteString& S, const TRVRawByteString& Pattern,
   S = std::move(out);
 }
 
-TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Text, bool HTMLCode) {
+TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Source, bool HTMLCode) {
+  TRVRawByteString buffer;
+  const TRVRawByteString& Text = HTMLCode ? Source : RVU_WithoutHTMLControls(Source, buffer);
   const size_t n = Text.size() / 2;
   TRVRawByteString out;
   out.reserve(Text.size());
@@ -257,7 +353,7 @@ TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString&
     if (c == '"') c = '\'';
   switch (SaveFormat) {
     case rvsfHTML:
-      return "title=\"" + hint + "\"";
+      return "title=\"" + RV_MakeHTMLAttrStr(hint) + "\"";
     case rvsfRTF: {
       // The screen-tip switch of a HYPERLINK field, with RTF's special characters escaped.
       TRVRawByteString escaped;

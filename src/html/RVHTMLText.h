@@ -8,7 +8,28 @@
 #include "html/RVHTMLTypes.h"
 #include "platform/Platform.h"
 
+// True for a character that HTML text may not hold: C0 controls other than TAB, LF, FF
+// and CR, DEL, and the C1 controls. Text writers drop them.
+bool RV_IsHTMLForbiddenControl(unsigned c);
+
+// Text without those characters: 8-bit text (bytes from 128 are kept) and raw UTF-16LE
+// text. Source comes back itself when it has none; otherwise Buffer receives the copy.
+const TRVRawByteString& RV_WithoutHTMLControls(const TRVRawByteString& Text,
+                                               TRVRawByteString& Buffer);
+const TRVRawByteString& RVU_WithoutHTMLControls(const TRVRawByteString& Text,
+                                                TRVRawByteString& Buffer);
+
+// A document string for a double-quoted attribute value: "&", "\"", "<" and ">" as
+// references, control characters dropped.
+TRVRawByteString RV_MakeHTMLAttrStr(const TRVRawByteString& Value);
+
+// A document string for the inside of a single-quoted CSS string within a double-quoted
+// attribute: quotes, backslash, "&", "<", ">" and control bytes as CSS escapes ("\22 ");
+// other bytes unchanged.
+TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value);
+
 // Escapes "&", ">", "<" and runs of spaces (n spaces give n - 1 "&nbsp;" and one space).
+// Control characters are dropped first (RV_IsHTMLForbiddenControl, bytes below 128).
 // With HTMLCode the text already is HTML and comes back unchanged.
 TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Text, bool HTMLCode);
 
@@ -24,7 +45,8 @@ void RV_ReplaceStr(TRVRawByteString& S, const TRVRawByteString& Pattern,
 // byte is ignored.
 TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Text, bool HTMLCode);
 
-// 8-bit text in the Symbol font as HTML entities (bytes outside 32..254 are dropped).
+// 8-bit text in the Symbol font as HTML entities (bytes outside 32..254 are dropped;
+// "<", ">" and "&" are escaped).
 TRVRawByteString RV_MakeHTMLSymbolStr(const TRVRawByteString& Text);
 
 // Raw UTF-16LE text in the Symbol font; U+F000..U+F0FF map onto byte values. Raises
@@ -37,7 +59,8 @@ TRVRawByteString RV_GetHTMLSymbolEntity(int b);
 // The charset name for the page's meta element, empty when none is written.
 TRVRawByteString RV_CharSet2HTMLLang(int Charset);
 
-// "title=\"...\"" for rvsfHTML (double quotes become apostrophes); empty for an empty
+// "title=\"...\"" for rvsfHTML (double quotes become apostrophes, then the value is
+// escaped as RV_MakeHTMLAttrStr does); empty for an empty
 // hint. For rvsfRTF the screen-tip switch of a hyperlink field.
 TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString& Hint);
 

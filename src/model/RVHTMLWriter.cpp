@@ -61,7 +61,9 @@ void AppendUTF8(std::string& out, uint32_t cp) {
 
 // Raw UTF-16LE text for a UTF-8 page: the ASCII part escaped exactly as the ASCII form
 // does it, every other character as UTF-8 (surrogate pairs joined, lone ones as U+FFFD).
-std::string UnicodeToUTF8HTML(const std::string& Raw, bool HTMLCode) {
+std::string UnicodeToUTF8HTML(const std::string& Source, bool HTMLCode) {
+  std::string buffer;
+  const std::string& Raw = HTMLCode ? Source : RVU_WithoutHTMLControls(Source, buffer);
   std::string out;
   std::string asciiRun;  // raw bytes of the pending run below 128 and U+00A0
   auto flushAscii = [&] {
@@ -487,7 +489,8 @@ std::string GetHTMLATag(TCustomRVData* RVData, int ItemNo, const std::string& CS
   }
   const std::string target = root->GetURL(id);
   if (target.empty() && extras.empty()) return "";
-  std::string tag = "<a" + (CSS.empty() ? std::string() : " " + CSS) + " href=\"" + target + "\"" +
+  std::string tag = "<a" + (CSS.empty() ? std::string() : " " + CSS) + " href=\"" +
+                    RV_MakeHTMLAttrStr(target) + "\"" +
                     (extras.empty() ? std::string() : " " + extras) + ">";
   if (UTF8) {
     TRVStyle* st = RVData->GetRVStyle();
@@ -501,7 +504,7 @@ void SaveHTMLCheckpoint(TMemoryStream& Stream, const TRVCPInfo* Checkpoint, int&
   if (!Checkpoint) return;
   if (FromNewLine) RVWriteLn(Stream, "");
   if (Options.Has(rvsoUseCheckpointsNames) && !Checkpoint->Name.empty())
-    RVWriteLn(Stream, "<a name=\"" + Checkpoint->Name + "\"></a>");
+    RVWriteLn(Stream, "<a name=\"" + RV_MakeHTMLAttrStr(Checkpoint->Name) + "\"></a>");
   else
     RVWriteLn(Stream,
               "<a name=" + (Prefix.empty() ? std::string(kDefaultCheckpointPrefix) : Prefix) +

@@ -194,7 +194,7 @@ void TRVGraphicItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData
   if ((SaveOptions.Has(rvsoImageSizes) && !NoHTMLImageSize) || ImageWidth > 0 || ImageHeight > 0)
     AddAttribute(List, "width=" + RV_HTMLGetIntAttrVal(GetImageWidth(Style), SaveOptions) +
                            " height=" + RV_HTMLGetIntAttrVal(GetImageHeight(Style), SaveOptions));
-  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + Alt + "\"");
+  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt) + "\"");
   if (Spacing > 0)
     AddAttribute(List, "hspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions) +
                            " vspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions));
@@ -204,7 +204,9 @@ void TRVGraphicItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData
     if (!VShiftCSS.empty()) AddAttribute(List, "style=\"{" + VShiftCSS + "}\"");
   }
   RVWrite(Stream, "<img" + Align + EncloseAttributes(List) + "src=\"" +
-                      RV_GetHTMLPath(Location, SaveOptions, RVData->GetDefaultCodePage()) + "\"" +
+                      RV_MakeHTMLAttrStr(RV_GetHTMLPath(Location, SaveOptions,
+                                                        RVData->GetDefaultCodePage())) +
+                      "\"" +
                       RV_HTMLGetEndingSlash(SaveOptions) + ">");
 }
 
@@ -227,13 +229,13 @@ void TRVBulletItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData,
     const std::string VShiftCSS = GetVShiftCSS(Style);
     if (!VShiftCSS.empty()) AddAttribute(List, "style=\"{" + VShiftCSS + "}\"");
   }
-  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + Alt + "\"");
+  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt) + "\"");
   AddAttribute(List, RV_GetHintStr(rvsfHTML, Hint));
   if (Spacing > 0)
     AddAttribute(List, "hspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions) +
                            " vspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions));
   const int W = ImageList ? ImageList->Width : 0, H = ImageList ? ImageList->Height : 0;
   RVWrite(Stream, "<img" + GetExtraIMGStr(SaveOptions, W, H, NoHTMLImageSize) +
-                      (List.empty() ? std::string() : " " + List + " ") + "src=\"" + Location +
-                      "\"" + RV_HTMLGetEndingSlash(SaveOptions) + ">");
+                      (List.empty() ? std::string() : " " + List + " ") + "src=\"" +
+                      RV_MakeHTMLAttrStr(Location) + "\"" + RV_HTMLGetEndingSlash(SaveOptions) + ">");
 }

@@ -5,6 +5,7 @@
 
 #include "html/RVHTMLColor.h"
 #include "html/RVHTMLStream.h"
+#include "html/RVHTMLText.h"
 #include "model/RVStyle.h"
 #include "platform/Platform.h"
 
@@ -20,7 +21,8 @@ std::string FontFamily(const std::string& FontName, bool UTF8) {
   // Symbol text is written as Unicode characters, which these fonts show.
   if (RV_AnsiSameText(FontName, "Symbol"))
     return "'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'";
-  std::string quoted = "'" + FontName + "'";
+  // The name is document text: escaped so that it cannot end the string or the attribute.
+  std::string quoted = "'" + RV_MakeCSSStringChars(FontName) + "'";
   if (!UTF8) return quoted;
   std::u16string wide;
   std::string utf8;

@@ -34,7 +34,13 @@ TEST(MakeHTMLStr, EscapesMarkupAndSpaceRuns) {
       {"    ", "&nbsp;&nbsp;&nbsp; "},
       {"&amp;", "&amp;amp;"},
       {"&&", "&amp;&amp;"},
-      {"\"it's\"\t\x01\xE9", "\"it's\"\t\x01\xE9"},
+      {"\"it's\"\t\xE9", "\"it's\"\t\xE9"},
+      // Controls that HTML text may not hold are dropped before the spaces are counted;
+      // TAB, LF, FF and CR stay, and so do bytes from 128 (characters of the code page).
+      {"a\x01\x07\x08\x1B\x7F" "b", "ab"},
+      {std::string("a\0b", 3), "ab"},
+      {"a \x07 b", "a&nbsp; b"},
+      {"\t\n\f\r\x80\x9F", "\t\n\f\r\x80\x9F"},
       {"<<>>", "&lt;&lt;&gt;&gt;"},
       {"x  <  y", "x&nbsp; &lt;&nbsp; y"},
   };
@@ -106,6 +112,10 @@ TEST(GetHTMLEncodedUnicode, SpacesEntitiesAndReferences) {
       // After a space the flag is set, so a no-break space between keeps it set.
       {u"a \u00A0 b", "a &nbsp;&nbsp;b"},
       {u"\"'\t", "\"'\t"},
+      // C0 controls but TAB, LF, FF and CR, DEL and the C1 controls are dropped first.
+      {u"a\u0001\u0007\u001B\u007F\u0080\u009F" u"b", "ab"},
+      {u"a \u0008", "a&nbsp;"},
+      {u"\t\n\f\r\u00A1", "\t\n\f\r&#161;"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(in), false), out);
 }
@@ -119,7 +129,7 @@ TEST(GetHTMLEncodedUnicode, HTMLCodeAndOddLength) {
 TEST(SymbolFont, TableEntries) {
   const std::vector<std::pair<int, std::string>> cases = {
       {31, ""},         {32, " "},        {33, "!"},        {34, "&forall;"},  {36, "&exist;"},
-      {38, "&"},        {39, "?"},        {60, "<"},        {62, ">"},         {64, "&cong;"},
+      {38, "&amp;"},    {39, "?"},        {60, "&lt;"},     {62, "&gt;"},      {64, "&cong;"},
       {65, "&Alpha;"},  {74, "&#977;"},   {86, "&sigmaf;"}, {90, "&Zeta;"},    {92, "&there4;"},
       {94, "&perp;"},   {96, "-"},        {97, "&alpha;"},  {102, "&#981;"},   {118, "&#982;"},
       {122, "&zeta;"},  {123, "{"},       {126, "~"},       {127, ""},         {150, ""},
@@ -135,6 +145,9 @@ TEST(SymbolFont, TableEntries) {
 
 TEST(SymbolFont, StringsAndUnicode) {
   EXPECT_EQ(RV_MakeHTMLSymbolStr("abc\x01\xFF"), "&alpha;&beta;&chi;");
+  // Markup characters of Symbol text stay text.
+  EXPECT_EQ(RV_MakeHTMLSymbolStr("<!-- &"), "&lt;!-- &amp;");
+  EXPECT_EQ(RV_MakeHTMLSymbolStrRaw(Raw(u"\uF03C/a\uF03E")), "&lt;/&alpha;&gt;");
   // Private-use code points map onto byte values; others go through the table directly.
   EXPECT_EQ(RV_MakeHTMLSymbolStrRaw(Raw(u"\uF061a\uF0E2\u0396\uF01F")), "&alpha;&alpha;&reg;");
   EXPECT_EQ(RV_MakeHTMLSymbolStrRaw(""), "");
@@ -174,7 +187,38 @@ TEST(CharSet2HTMLLang, Table) {
 TEST(GetHintStr, TitleAttribute) {
   EXPECT_EQ(RV_GetHintStr(rvsfHTML, ""), "");
   EXPECT_EQ(RV_GetHintStr(rvsfHTML, "Go"), "title=\"Go\"");
-  EXPECT_EQ(RV_GetHintStr(rvsfHTML, "say \"hi\" & <b>"), "title=\"say 'hi' & <b>\"");
+  EXPECT_EQ(RV_GetHintStr(rvsfHTML, "say \"hi\" & <b>"), "title=\"say 'hi' &amp; &lt;b&gt;\"");
+  EXPECT_EQ(RV_GetHintStr(rvsfHTML, "\"><script>\x07"), "title=\"'&gt;&lt;script&gt;\"");
+}
+
+TEST(AttributeValue, EscapesWhatCouldEndOrDecodeIt) {
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"Plain name_1.jpg", "Plain name_1.jpg"},
+      {"a\"b", "a&quot;b"},
+      {"\" onload=\"x", "&quot; onload=&quot;x"},
+      {"&quot;", "&amp;quot;"},
+      {"<img>", "&lt;img&gt;"},
+      {"it's", "it's"},
+      {"a\x01\x1Fz\x7F\xE9", "az\xE9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RV_MakeHTMLAttrStr(c.in), c.out) << c.in;
+}
+
+TEST(CSSString, EscapesWhatCouldEndTheStringOrTheAttribute) {
+  const std::vector<Case> cases = {
+      // Names without such characters keep their bytes, high bytes included.
+      {"Times New Roman", "Times New Roman"},
+      {"Caf\xE9 (Sans) 2;{x}", "Caf\xE9 (Sans) 2;{x}"},
+      {"Segoe \"UI\" Emoji", "Segoe \\22 UI\\22  Emoji"},
+      {"Arial\" onmouseover=\"alert(1)", "Arial\\22  onmouseover=\\22 alert(1)"},
+      {"O'Neil", "O\\27 Neil"},
+      {"a\\b", "a\\5c b"},
+      {"&#39;", "\\26 #39;"},
+      {"</style><script>", "\\3c /style\\3e \\3c script\\3e "},
+      {"line\nfeed\x01\x7F", "line\\a feed\\1 \\7f "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RV_MakeCSSStringChars(c.in), c.out) << c.in;
 }
 
 TEST(AttributeHelpers, HTMLAndXHTML) {

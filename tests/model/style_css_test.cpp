@@ -63,6 +63,11 @@ TEST(TextStyleCSS, AllDeclarationsWithoutBaseStyle) {
        " font-size: 24pt; font-family: 'Times New Roman'; font-style: normal;"
        " font-weight: normal; color: #000000; background-color: transparent;"
        " text-decoration: none;"},
+      // A face name is document text: nothing in it may end the string or the attribute.
+      {"face with quotes", [](TFontInfo& f) { f.FontName = "A\" b='c"; },
+       " font-size: 10pt; font-family: 'A\\22  b=\\27 c'; font-style: normal;"
+       " font-weight: normal; color: #000000; background-color: transparent;"
+       " text-decoration: none;"},
       {"Symbol font", [](TFontInfo& f) { f.FontName = "sYmBoL"; },
        " font-size: 10pt; font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial';"
        " font-style: normal; font-weight: normal; color: #000000;"
