@@ -80,6 +80,26 @@ std::string DecodeURL(const std::string& s) {
   return out;
 }
 
+// A linked picture's name as the document gives it: a relative path that stays inside the
+// folder. Absolute paths, drive letters and other colons (schemes, streams), ".."
+// components with either separator, and control bytes are refused.
+bool IsLinkedPictureNameSafe(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); i++) {
+    const bool end = i == name.size();
+    if (!end) {
+      const unsigned char c = static_cast<unsigned char>(name[i]);
+      if (c < 0x20 || c == 0x7F || c == ':') return false;
+    }
+    if (end || name[i] == '/' || name[i] == '\\') {
+      if (name.compare(start, i - start, "..") == 0 && i - start == 2) return false;
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
 // The colours of \highlight when read as fixed colours (index 1 to 16).
 constexpr TColor kHighlightColors[17] = {clNone,   0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF,
                                          0x0000FF, 0x00FFFF, 0xFFFFFF, 0x800000, 0x808000, 0x008000,
@@ -1146,7 +1166,8 @@ TRVRTFErrorCode TRVRTFReader::EndField() {
   return rtf_ec_OK;
 }
 
-TRVGraphicRef TRVRTFReader::ObtainLinkedGraphic(const TRVRawByteString& FileName, bool& Invalid) {
+TRVGraphicRef TRVRTFReader::ObtainLinkedGraphic(const TRVRawByteString& FileName, bool MayRead,
+                                                bool& Invalid) {
   TRVGraphicRef graphic;
   Invalid = false;
   if (OnImportPicture) {
@@ -1157,7 +1178,7 @@ TRVGraphicRef TRVRTFReader::ObtainLinkedGraphic(const TRVRawByteString& FileName
       Invalid = false;
     }
   }
-  if (!graphic) graphic = LoadPictureFile(FileName);
+  if (!graphic && MayRead) graphic = LoadPictureFile(FileName);
   return graphic;
 }
 
@@ -1179,15 +1200,18 @@ TRVRTFErrorCode TRVRTFReader::InsertExternalPicture() {
   if (!BasePath.empty() && (BasePath.back() == '/' || BasePath.back() == '\\') &&
       (name[0] == '/' || name[0] == '\\'))
     name.erase(0, 1);
+  // The reader itself reads only a file of the folder the document is read from (or
+  // below it); other names are left to the owner's import handler.
+  const bool mayRead = IsLinkedPictureNameSafe(name) && IsLinkedPictureNameSafe(DecodeURL(name));
   if (name.find(':') == std::string::npos) name = BasePath + name;
   try {
     bool invalid = false;
-    TRVGraphicRef graphic = ObtainLinkedGraphic(name, invalid);
+    TRVGraphicRef graphic = ObtainLinkedGraphic(name, mayRead, invalid);
     if (!graphic || invalid) {
       std::string decoded = DecodeURL(name);
       if (decoded != name) {
         bool invalid2 = false;
-        TRVGraphicRef g2 = ObtainLinkedGraphic(decoded, invalid2);
+        TRVGraphicRef g2 = ObtainLinkedGraphic(decoded, mayRead, invalid2);
         if (g2) {
           graphic = g2;
           invalid = invalid2;

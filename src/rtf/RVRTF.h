@@ -165,7 +165,9 @@ class TRVRTFReader {
   TRVRTFErrorCode MakePictureGraphic(TRVRTFPicture& Picture, TRVGraphicRef& Graphic);
   // Loads a linked picture file as a copy of the loaded graphic; none when unreadable.
   TRVGraphicRef LoadPictureFile(const TRVRawByteString& FileName);
-  TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool& Invalid);
+  // The import handler's graphic for a linked picture, else (when MayRead) the file's.
+  TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool MayRead,
+                                    bool& Invalid);
   TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);
 
   // ---- Text output (RVRTF.cpp) ----

@@ -259,4 +259,48 @@ TEST(ReaderPictures, LinkedPictureFiles) {
   fs::remove_all(dir);
 }
 
+// The reader reads a linked picture only from the folder it works in or below it: an
+// absolute name or one that climbs out with "..", written plainly or percent-encoded, is
+// a missing picture.
+TEST(ReaderPictures, LinkedPictureOnlyFromInsideTheFolder) {
+  char tmpl[] = "/tmp/rv_linked_XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  fs::create_directories(dir / "work" / "sub");
+  {
+    TBitmap b;
+    b.SetSize(2, 2);
+    for (const fs::path& p : {dir / "outside.bmp", dir / "work" / "in.bmp",
+                              dir / "work" / "sub" / "deep.bmp"})
+      std::ofstream(p, std::ios::binary) << b.SaveToBytes();
+  }
+  const fs::path before = fs::current_path();
+  fs::current_path(dir / "work");
+  const std::string outside = (dir / "outside.bmp").string();
+  struct Case {
+    const char* name;
+    std::string file;
+    bool read;
+  };
+  const Case cases[] = {
+      {"a file of the folder", "in.bmp", true},
+      {"a file below it", "sub/deep.bmp", true},
+      {"a file below it, percent-encoded", "sub%2Fdeep.bmp", true},
+      {"absolute path", outside, false},
+      {"absolute path, percent-encoded", "%2F" + outside.substr(1), false},
+      {"parent folder", "../outside.bmp", false},
+      {"parent folder after a subfolder", "sub/../../outside.bmp", false},
+      {"parent folder, percent-encoded", "%2E%2E/outside.bmp", false},
+      {"parent folder with percent-encoded slash", "..%2Foutside.bmp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureRun run =
+        Read("{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"" + c.file + "\"}{\\fldrslt x}}}");
+    EXPECT_EQ(run.Result, rtf_ec_OK);
+    EXPECT_EQ(run.Pictures.size(), c.read ? 1u : 0u);
+  }
+  fs::current_path(before);
+  fs::remove_all(dir);
+}
+
 }  // namespace
