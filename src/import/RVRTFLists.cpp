@@ -185,7 +185,9 @@ void TRVRTFReaderProperties::ReaderUpdateMarker(TRVRTFReader* /*Sender*/) {
   if (!M) return;
   TRVRTFParaProperties& Para = Reader->RTFState.ParaProperties;
   if (!LastMarkerIs97) {
-    M->ListNo = GetMarkerIndex(Para.GetMarkerProps());
+    // Read only: the marker may be shared with the states of enclosing groups (one is
+    // made when the paragraph has none, as the marker is expected there).
+    M->ListNo = GetMarkerIndex(Para.HasMarker() ? Para.FindMarkerProps() : Para.GetMarkerProps());
     if (M->ListNo >= 0) {
       M->Level = 0;
       CurRVData->RecalcMarker(ItemNo, true);

@@ -14,6 +14,11 @@ constexpr size_t kMaxInflatedBytes = size_t{512} * 1024 * 1024;
 // stops a word of megabytes of letters from being held in memory.
 constexpr size_t kMaxControlWordLength = 32;
 
+// Nesting depth of RTF groups. Every open group keeps a saved copy of the reader state,
+// so four million "{" would otherwise cost gigabytes; deeper input ends the parse with the
+// stack-overflow code. Real documents nest a few dozen levels, nested tables included.
+constexpr size_t kMaxGroupDepth = 10000;
+
 // Table nesting depth the reader announces. \itap can claim any depth, and every level
 // is one table start event and, in the document, one table inside a cell; a deeper
 // paragraph is read as belonging to the innermost table at this depth.

@@ -335,6 +335,7 @@ TRVRTFErrorCode TRVRTFReader::ParseSpecialKeyword(TRTFIPFN Id) {
 // ======================================================================================
 
 TRVRTFErrorCode TRVRTFReader::PushRtfState() {
+  if (StateStack.size() >= kMaxGroupDepth) return rtf_ec_StackOverflow;
   try {
     auto saved = std::make_unique<TRVRTFReaderState>();
     saved->Assign(RTFState);

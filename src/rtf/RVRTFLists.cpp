@@ -281,7 +281,15 @@ void TRVRTFRecordOps<TRVRTFListOverrideTable97>::Free(TRVRTFListOverrideTable97*
 void TRVRTFReader::UpdateMarker() {
   if (!OnUpdateMarker) return;
   TRVRTFParaProperties& para = RTFState.ParaProperties;
-  if (para.HasMarker()) para.GetMarkerProps()->UpdateFrom(RTFState.CharProperties);
+  if (para.HasMarker()) {
+    // The marker may be shared with enclosing groups: it is copied only for a change.
+    const TRVRTFMarkerProperties* m = para.FindMarkerProps();
+    TRVRTFCustomMarkerProperties updated(*m);
+    updated.UpdateFrom(RTFState.CharProperties);
+    if (updated.NumberColor != m->NumberColor || updated.NumberFontIndex != m->NumberFontIndex ||
+        updated.NumberFontSize != m->NumberFontSize || updated.NumberStyles != m->NumberStyles)
+      para.GetMarkerProps()->UpdateFrom(RTFState.CharProperties);
+  }
   OnUpdateMarker(this);
 }
 
@@ -453,18 +461,15 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_PN(TRTFIPROP PropId, int32_t Value
   } else if (RTFState.Destination == rdsPNSecLvl) {
     section.InitListDefaults();
     // A \pnseclvl outside 1..11 names no default: the document is refused.
-    if (PNSecLevel < 1 || PNSecLevel > static_cast<int32_t>(section.PNDefaults.size()))
-      return rtf_ec_Exception;
-    target = section.PNDefaults[static_cast<size_t>(PNSecLevel - 1)].get();
+    if (PNSecLevel < 1 || PNSecLevel > section.ListDefaultCount()) return rtf_ec_Exception;
+    target = section.ListDefaultForChange(PNSecLevel - 1);
   }
   if (!target) return rtf_ec_OK;
 
   switch (PropId) {
     case ipropPNLevel:
-      if (section.HasListDefaults() && Value >= 1 &&
-          Value <= static_cast<int32_t>(section.PNDefaults.size())) {
-        const TRVRTFMarkerProperties* def =
-            section.PNDefaults[static_cast<size_t>(Value - 1)].get();
+      if (section.HasListDefaults() && Value >= 1 && Value <= section.ListDefaultCount()) {
+        const TRVRTFMarkerProperties* def = section.ListDefault(Value - 1);
         if (def != target) target->Assign(*def, true);
       }
       target->PNLevel = Value;

@@ -135,13 +135,8 @@ void TRVRTFParaProperties::Assign(const TRVRTFParaProperties& Source) {
   KeepTableOpen = Source.KeepTableOpen;
   TabsFinalized = Source.TabsFinalized;
   Border = Source.Border ? std::make_unique<TRVRTFParaBorder>(*Source.Border) : nullptr;
-  MarkerProps = RVRTFCopyRecord(Source.MarkerProps);
-  if (Source.Tabs) {
-    Tabs = std::make_unique<TRVRTFTabList>();
-    Tabs->Assign(*Source.Tabs);
-  } else {
-    Tabs.reset();
-  }
+  MarkerProps.Share(Source.MarkerProps);
+  Tabs.Share(Source.Tabs);
 }
 
 TRVRTFParaBorder* TRVRTFParaProperties::GetBorder() {
@@ -154,13 +149,11 @@ bool TRVRTFParaProperties::HasBorder() const {
 }
 
 TRVRTFMarkerProperties* TRVRTFParaProperties::GetMarkerProps() {
-  if (!MarkerProps) MarkerProps = RVRTFNewRecord<TRVRTFMarkerProperties>();
-  return MarkerProps.get();
+  return MarkerProps.Mutable();
 }
 
 TRVRTFTabList* TRVRTFParaProperties::GetTabs() {
-  if (!Tabs) Tabs = std::make_unique<TRVRTFTabList>();
-  return Tabs.get();
+  return Tabs.Mutable();
 }
 
 void TRVRTFParaProperties::Finalize() {
@@ -169,7 +162,7 @@ void TRVRTFParaProperties::Finalize() {
     ShadingAmount = 0;
   }
   if (HasTabs() && !TabsFinalized) {
-    auto& items = Tabs->Items;
+    auto& items = Tabs.Mutable()->Items;
     items.pop_back();  // the unfinished tab
     std::erase_if(items, [](const TRVRTFTab& t) { return t.ListTab; });
     TabsFinalized = true;
@@ -186,7 +179,7 @@ void TRVRTFSectionProperties::Reset() {
   PageNumberLeftTw = PageNumberTopTw = 720;
   NumberFormat = rtf_pg_Decimal;
   HeaderOffsetTw = FooterOffsetTw = 720;
-  PNDefaults.clear();
+  PNDefaults.reset();
 }
 
 void TRVRTFSectionProperties::Assign(const TRVRTFSectionProperties& Source) {
@@ -196,13 +189,17 @@ void TRVRTFSectionProperties::Assign(const TRVRTFSectionProperties& Source) {
   PageNumberLeftTw = Source.PageNumberLeftTw;
   PageNumberTopTw = Source.PageNumberTopTw;
   NumberFormat = Source.NumberFormat;
-  PNDefaults.clear();
-  for (const auto& m : Source.PNDefaults) PNDefaults.push_back(RVRTFCopyRecord(m));
+  PNDefaults.Share(Source.PNDefaults);
 }
 
 void TRVRTFSectionProperties::InitListDefaults() {
-  if (!PNDefaults.empty()) return;
-  for (int i = 0; i < 11; i++) PNDefaults.push_back(RVRTFNewRecord<TRVRTFMarkerProperties>());
+  if (HasListDefaults()) return;
+  auto& items = PNDefaults.Mutable()->Items;
+  for (int i = 0; i < 11; i++) items.push_back(RVRTFNewRecord<TRVRTFMarkerProperties>());
+}
+
+TRVRTFPNDefaults::TRVRTFPNDefaults(const TRVRTFPNDefaults& Source) {
+  for (const auto& m : Source.Items) Items.push_back(RVRTFCopyRecord(m));
 }
 
 // ---- Reader state ----

@@ -477,6 +477,33 @@ void RVRTFAssignRecord(TRVRTFOwned<T>& dst, const TRVRTFOwned<T>& src) {
   TRVRTFRecordOps<T>::Assign(*dst, *src);
 }
 
+// A record that the current state shares with the saved states of enclosing groups until
+// one of them changes it: opening a group then costs a reference instead of a copy of tab
+// lists, numbering texts and section defaults. Changes go through Mutable(), which first
+// makes the record private to this holder.
+template <class T>
+class TRVRTFShared {
+ public:
+  const T* get() const { return P.get(); }
+  const T* operator->() const { return P.get(); }
+  explicit operator bool() const { return P != nullptr; }
+  void reset() { P.reset(); }
+  // Shares Source's record (none when Source has none).
+  void Share(const TRVRTFShared& Source) { P = Source.P; }
+  // The record for a change: created (reset) when missing, copied when shared.
+  T* Mutable() {
+    if (!P)
+      P = Make(TRVRTFRecordOps<T>::New());
+    else if (P.use_count() > 1)
+      P = Make(TRVRTFRecordOps<T>::Copy(*P));
+    return P.get();
+  }
+
+ private:
+  static std::shared_ptr<T> Make(T* p) { return std::shared_ptr<T>(p, TRVRTFRecordDeleter<T>()); }
+  std::shared_ptr<T> P;
+};
+
 // A decoded picture; the platform's graphics unit defines it.
 class TGraphic;
 using TRVGraphicRef = std::shared_ptr<TGraphic>;
@@ -564,6 +591,12 @@ class TRVRTFTabList {
 
   std::vector<TRVRTFTab> Items;
 };
+template <>
+struct TRVRTFRecordOps<TRVRTFTabList> {
+  static TRVRTFTabList* New() { return new TRVRTFTabList; }
+  static TRVRTFTabList* Copy(const TRVRTFTabList& src) { return new TRVRTFTabList(src); }
+  static void Free(TRVRTFTabList* p) { delete p; }
+};
 
 // ---- Paragraph properties
 // -------------------------------------------------------------------------
@@ -586,7 +619,7 @@ class TRVRTFParaProperties {
   bool HasBorder() const;
   TRVRTFMarkerProperties* GetMarkerProps();
   const TRVRTFMarkerProperties* FindMarkerProps() const { return MarkerProps.get(); }
-  bool HasMarker() const { return MarkerProps != nullptr; }
+  bool HasMarker() const { return static_cast<bool>(MarkerProps); }
   void FreeMarkerProps() { MarkerProps.reset(); }
   TRVRTFTabList* GetTabs();
   const TRVRTFTabList* FindTabs() const { return Tabs.get(); }
@@ -614,11 +647,25 @@ class TRVRTFParaProperties {
 
  private:
   std::unique_ptr<TRVRTFParaBorder> Border;
-  TRVRTFOwned<TRVRTFMarkerProperties> MarkerProps;  // from a \pn group
-  std::unique_ptr<TRVRTFTabList> Tabs;
+  TRVRTFShared<TRVRTFMarkerProperties> MarkerProps;  // from a \pn group
+  TRVRTFShared<TRVRTFTabList> Tabs;
 };
 
 // ---- Section and document properties ------------------------------------------------------------
+
+// Paragraph numbering defaults of levels 1 to 11 (\pnseclvl); a copy is deep.
+struct TRVRTFPNDefaults {
+  TRVRTFPNDefaults() = default;
+  TRVRTFPNDefaults(const TRVRTFPNDefaults& Source);
+  TRVRTFPNDefaults& operator=(const TRVRTFPNDefaults&) = delete;
+  std::vector<TRVRTFOwned<TRVRTFMarkerProperties>> Items;
+};
+template <>
+struct TRVRTFRecordOps<TRVRTFPNDefaults> {
+  static TRVRTFPNDefaults* New() { return new TRVRTFPNDefaults; }
+  static TRVRTFPNDefaults* Copy(const TRVRTFPNDefaults& src) { return new TRVRTFPNDefaults(src); }
+  static void Free(TRVRTFPNDefaults* p) { delete p; }
+};
 
 // Reset by \sectd; saved and restored with groups except the header/footer offsets.
 class TRVRTFSectionProperties {
@@ -632,15 +679,27 @@ class TRVRTFSectionProperties {
   void Assign(const TRVRTFSectionProperties& Source);
   // Creates the eleven \pnseclvl defaults (reset) when they do not exist yet.
   void InitListDefaults();
-  bool HasListDefaults() const { return !PNDefaults.empty(); }
+  bool HasListDefaults() const { return PNDefaults && !PNDefaults->Items.empty(); }
+  int ListDefaultCount() const {
+    return PNDefaults ? static_cast<int>(PNDefaults->Items.size()) : 0;
+  }
+  // Default Index (0-based, below ListDefaultCount()), to read or to change.
+  const TRVRTFMarkerProperties* ListDefault(int Index) const {
+    return PNDefaults->Items[static_cast<size_t>(Index)].get();
+  }
+  TRVRTFMarkerProperties* ListDefaultForChange(int Index) {
+    return PNDefaults.Mutable()->Items[static_cast<size_t>(Index)].get();
+  }
 
   int32_t Columns = 1;                                    // \cols
   TRVRTFSectionBreakType BreakKind = rtf_sbk_Page;        // \sbk...
   int32_t PageNumberLeftTw = 720, PageNumberTopTw = 720;  // \pgnx \pgny
   TRVRTFPageNumberFormat NumberFormat = rtf_pg_Decimal;   // \pgn...
   int32_t HeaderOffsetTw = 720, FooterOffsetTw = 720;     // \headery \footery; no group
-  // Paragraph numbering defaults of levels 1 to 11 (\pnseclvl); empty when none.
-  std::vector<TRVRTFOwned<TRVRTFMarkerProperties>> PNDefaults;
+
+ private:
+  // Paragraph numbering defaults of levels 1 to 11 (\pnseclvl); none or empty when none.
+  TRVRTFShared<TRVRTFPNDefaults> PNDefaults;
 };
 
 // Reset only with the whole state.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/Limits.h"
 #include "rtf/ReaderTranscript.h"
 
 namespace {
@@ -178,10 +179,51 @@ TEST(ReaderFrame, ReadsFromTheStreamPositionOn) {
 }
 
 TEST(ReaderFrame, DeepNestingUsesNoCallStack) {
-  const int depth = 100000;
+  const size_t depth = kMaxGroupDepth;
   std::string rtf = std::string(depth, '{') + "\\b x" + std::string(depth, '}');
   EXPECT_EQ(Transcript(rtf), "text NewPara \"x\" {b}\nresult rtf_ec_OK\n");
   EXPECT_EQ(Transcript(std::string(depth, '{')), "result rtf_ec_UnmatchedBrace\n");
+}
+
+// One group more than the limit ends the parse at once with the stack-overflow code,
+// whatever follows; groups that close again in between do not count.
+TEST(ReaderFrame, GroupDepthIsBounded) {
+  const std::string atLimit(kMaxGroupDepth, '{');
+  EXPECT_EQ(Transcript(atLimit + "{x" + std::string(kMaxGroupDepth + 1, '}')),
+            "result rtf_ec_StackOverflow\n");
+  EXPECT_EQ(Transcript(std::string(4'000'000, '{')), "result rtf_ec_StackOverflow\n");
+  std::string reopened = "{\\rtf1 ";
+  for (int i = 0; i < 3; i++) reopened += std::string(kMaxGroupDepth - 1, '{') +
+                                         std::string(kMaxGroupDepth - 1, '}');
+  EXPECT_EQ(Transcript(reopened + "y}"), "text NewPara \"y\"\nresult rtf_ec_OK\n");
+}
+
+// The state saved for a group shares tab stops, numbering text and section defaults with
+// the current one until either changes them: changes inside a group still end with it.
+TEST(ReaderFrame, SavedStatesKeepTheirOwnTabsAndMarkers) {
+  TReaderTranscriptOptions options;
+  options.CharProps = false;
+  options.DescribeText = [](TRVRTFReader& r) {
+    const TRVRTFParaProperties& pp = r.RTFState.ParaProperties;
+    std::string s = "tabs=";
+    if (const TRVRTFTabList* tabs = pp.FindTabs())
+      for (int i = 0; i < tabs->Count(); i++) s += std::to_string(tabs->Get(i).PositionTw) + ",";
+    const TRVRTFMarkerProperties* m = pp.FindMarkerProps();
+    return s + " marker=" + (m ? m->SuffixText : std::string("none"));
+  };
+  // Every run is delivered when its group closes, after the unfinished last tab is
+  // dropped from the list it then sees.
+  EXPECT_EQ(Transcript("{\\tx100{\\tx200 a}{b}{\\pard\\tx300 c}{d}"
+                       "{\\pn\\pnlvlbody{\\pntxta x}}{e}{{\\pn\\pnlvlbody{\\pntxta y}}f}{g}}",
+                       options),
+            "text NewPara \"a\" tabs=100,200, marker=none\n"
+            "text Continue \"b\" tabs=100, marker=none\n"
+            "text Continue \"c\" tabs=300, marker=none\n"
+            "text Continue \"d\" tabs=100, marker=none\n"
+            "text Continue \"e\" tabs=100, marker=x\n"
+            "text Continue \"f\" tabs=100, marker=y\n"
+            "text Continue \"g\" tabs=100, marker=x\n"
+            "result rtf_ec_OK\n");
 }
 
 TEST(ReaderFrame, ProgressOnlyForLargeInput) {
