@@ -316,7 +316,9 @@ void TRVRTFReaderProperties::MergeListTable97() {
   TRVListInfos& Styles = CurStyle->ListStyles;
   InitialListStyleCount = Styles.Count();
   List97Styles = std::make_unique<std::vector<int>>();
-  std::vector<int> Used;
+  // Styles already taken by a list of this table. Every style added below is taken at
+  // once, so only the styles from before the merge are ever candidates.
+  std::vector<bool> Used(static_cast<size_t>(InitialListStyleCount), false);
   const TRVRTFListTable97* Lists = Reader->ListTable.get();
   const int ListCount = Lists ? Lists->Count() : 0;
   const double k = TwipsToPixels;
@@ -325,14 +327,13 @@ void TRVRTFReaderProperties::MergeListTable97() {
     const int Found = FindListStyle97(L, Used);
     if (Found >= 0) {
       List97Styles->push_back(Found);
-      Used.push_back(Found);
+      Used[static_cast<size_t>(Found)] = true;
       continue;
     }
     TRVListInfo& Info = Styles.Add();
     Info.Standard = false;
     const int Index = Styles.Count() - 1;
     List97Styles->push_back(Index);
-    Used.push_back(Index);
     for (int r = 0; r < L.Count(); ++r) {
       const TRVRTFListLevel97& R = *L.Get(r);
       TRVListType Type;
@@ -365,11 +366,12 @@ void TRVRTFReaderProperties::MergeListTable97() {
 }
 
 int TRVRTFReaderProperties::FindListStyle97(const TRVRTFList97& List,
-                                            const std::vector<int>& Used) {
+                                            const std::vector<bool>& Used) {
   if (ParaStyleMode != rvrsAddIfNeeded) return -1;
   const TRVListInfos& Styles = CurStyle->ListStyles;
-  for (int i = 0; i < Styles.Count(); ++i) {
-    if (std::find(Used.begin(), Used.end(), i) != Used.end()) continue;
+  const int Candidates = std::min(Styles.Count(), static_cast<int>(Used.size()));
+  for (int i = 0; i < Candidates; ++i) {
+    if (Used[static_cast<size_t>(i)]) continue;
     if (AreListStylesEqual97(Styles[i], List)) return i;
   }
   return -1;

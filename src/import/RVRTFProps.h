@@ -241,8 +241,9 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   int GetMarkerIndex(const TRVRTFMarkerProperties* P);
   // Merges the list table into the style sheet, once per load.
   void MergeListTable97();
-  // The first list style not in Used that is equal to List, or -1.
-  int FindListStyle97(const TRVRTFList97& List, const std::vector<int>& Used);
+  // The first list style among those marked in Used (true: taken) that is not taken and
+  // is equal to List, or -1.
+  int FindListStyle97(const TRVRTFList97& List, const std::vector<bool>& Used);
   bool AreListStylesEqual97(const TRVListInfo& ListInfo, const TRVRTFList97& List);
 
   // ---- Hyperlinks ----

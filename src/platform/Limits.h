@@ -19,6 +19,12 @@ constexpr size_t kMaxControlWordLength = 32;
 // stack-overflow code. Real documents nest a few dozen levels, nested tables included.
 constexpr size_t kMaxGroupDepth = 10000;
 
+// Levels of one list and of one list override. RTF lists have nine; every level of a
+// list is one nested ol/ul element in the page, so a list of thousands of levels with
+// paragraphs switching between the first and the last would print gigabytes. Further
+// \listlevel and \lfolevel groups are skipped, and \ilvl names at most the last level.
+constexpr int kMaxListLevels = 9;
+
 // Table nesting depth the reader announces. \itap can claim any depth, and every level
 // is one table start event and, in the document, one table inside a cell; a deeper
 // paragraph is read as belonging to the innermost table at this depth.

@@ -3,8 +3,10 @@
 // references \ls and \ilvl, and UpdateMarker.
 #include "rtf/RVRTFLists.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "platform/Limits.h"
 #include "rtf/RVRTF.h"
 
 namespace {
@@ -338,7 +340,9 @@ TRVRTFErrorCode TRVRTFReader::ChangeDest_List(TRTFIDEST Dest, int32_t Param) {
       if (dest == rdsList) dest = rdsListName;
       break;
     case idestListLevel:
-      if (dest == rdsList && ListTable->GetLastList()) {
+      // Levels past the ninth are skipped: RTF lists have nine.
+      if (dest == rdsList && ListTable->GetLastList() &&
+          ListTable->GetLastList()->Count() < kMaxListLevels) {
         ListTable->GetLastList()->AddNew();
         dest = rdsListLevel;
       } else {
@@ -364,7 +368,8 @@ TRVRTFErrorCode TRVRTFReader::ChangeDest_List(TRTFIDEST Dest, int32_t Param) {
       }
       break;
     case idestLOLevel:
-      if (dest == rdsLO && ListOverrideTable->GetLastListOverride()) {
+      if (dest == rdsLO && ListOverrideTable->GetLastListOverride() &&
+          ListOverrideTable->GetLastListOverride()->Count() < kMaxListLevels) {
         ListOverrideTable->GetLastListOverride()->AddNew();
         dest = rdsLOLevel;
       } else {
@@ -659,6 +664,6 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_ParaList(TRTFIPROP PropId, int32_t
   if (PropId == ipropLONumber)
     para.ListOverrideIndex = ListOverrideTable ? ListOverrideTable->FindListOverride(Value) : -1;
   else if (PropId == ipropLevel)
-    para.ListLevelNo = Value;
+    para.ListLevelNo = std::min<int32_t>(Value, kMaxListLevels - 1);  // the last level
   return rtf_ec_OK;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Limits.h"
 #include "rtf/RVRTF.h"
 #include "rtf/RVRTFLists.h"
 
@@ -342,6 +343,29 @@ TEST(ListTable, ParagraphReferences) {
   ASSERT_EQ(p.Code, rtf_ec_OK);
   ASSERT_EQ(p.Texts, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(p.ListRefs, (std::vector<std::string>{"-1/0", "1/1", "0/0", "-1/2", "-1/0"}));
+}
+
+// RTF lists have nine levels: further \listlevel and \lfolevel groups are skipped and
+// \ilvl names at most the ninth level.
+TEST(ListTable, NineLevelsAtMost) {
+  std::string levels, overrides;
+  for (int i = 1; i <= 12; i++) {
+    levels += "{\\listlevel\\levelstartat" + std::to_string(i) + "}";
+    overrides += "{\\lfolevel\\listoverridestartat\\levelstartat" + std::to_string(i) + "}";
+  }
+  Parsed p = Parse("{\\rtf1{\\*\\listtable{\\list" + levels + "\\listid7}}"
+                   "{\\*\\listoverridetable{\\listoverride\\listid7" + overrides +
+                   "\\ls1}}\\pard\\ls1\\ilvl11 a\\par\\pard\\ls1\\ilvl8 b\\par"
+                   "\\pard\\ls1\\ilvl2147483647 c\\par}");
+  ASSERT_EQ(p.Code, rtf_ec_OK);
+  const TRVRTFList97& list = *p.Reader->ListTable->Get(0);
+  ASSERT_EQ(list.Count(), kMaxListLevels);
+  EXPECT_EQ(list.Get(kMaxListLevels - 1)->StartAt, kMaxListLevels);
+  EXPECT_EQ(list.ListId, 7);
+  const TRVRTFListOverride97& o = *p.Reader->ListOverrideTable->Get(0);
+  ASSERT_EQ(o.Count(), kMaxListLevels);
+  EXPECT_EQ(o.Get(kMaxListLevels - 1)->RestartValue, kMaxListLevels);
+  EXPECT_EQ(p.ListRefs, (std::vector<std::string>{"0/8", "0/8", "0/8"}));
 }
 
 // List destinations out of place make their group skipped; a \listname outside a list
