@@ -27,7 +27,8 @@ constexpr int kMaxListLevels = 9;
 
 // Table nesting depth the reader announces. \itap can claim any depth, and every level
 // is one table start event and, in the document, one table inside a cell; a deeper
-// paragraph is read as belonging to the innermost table at this depth.
+// paragraph is read as belonging to the innermost table at this depth, and the cell
+// and row ends of deeper tables are paragraph ends of that table's current cell.
 constexpr int kMaxTableNesting = 64;
 
 // Cells of one row definition. Each \cellx adds one, and the document's table grid

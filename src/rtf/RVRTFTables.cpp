@@ -276,6 +276,11 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
       para.KeepTableOpen = true;
       return rtf_ec_OK;
     case ipropCellEnd: {
+      // Tables nested past the cap are not tables: their cells end paragraphs of the
+      // innermost table kept, and their rows end nothing. Otherwise every deeper row
+      // would become a row of that table with its own cell edges, and each new edge adds
+      // a column to every row: work growing with the square of the depth.
+      if (para.InTable && para.TableDepth > kMaxTableNesting) return ParseChar('\n');
       TRVRTFErrorCode r = CheckTable(true);
       if (r != rtf_ec_OK) return r;
       r = OutputChar(0, true, true);
@@ -285,6 +290,7 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
       return DoTable(rvf_tbl_CellEnd);
     }
     case ipropRowEnd: {
+      if (para.InTable && para.TableDepth > kMaxTableNesting) return rtf_ec_OK;
       RTFState.GetRowProps()->Finalize();
       // A \trowd without cells after this row's cells leaves their definition in force.
       if (RTFState.GetRowProps()->CellList.Count() == 0 && RowDefsOfCells) {

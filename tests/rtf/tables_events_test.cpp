@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Limits.h"
 #include "rtf/RVRTFTables.h"
@@ -285,6 +286,31 @@ TEST(TableEventsLevel, DepthIsBounded) {
   EXPECT_EQ(reader.ReadFromStream(huge), rtf_ec_OK);
   EXPECT_EQ(starts, kMaxTableNesting);
   EXPECT_EQ(ends, kMaxTableNesting);
+}
+
+// Tables nested past the limit are no tables: their cell ends end paragraphs of the
+// innermost table kept and their row ends are nothing, so a deep document cannot give
+// that table one row per level.
+TEST(TableEventsLevel, TablesPastTheLimitAreParagraphs) {
+  std::string events;
+  std::vector<std::string> texts;
+  TRVRTFReader reader;
+  reader.OnTable = [&](TRVRTFReader* r, TRVRTFTableEventKind k) {
+    if (k == rvf_tbl_CellEnd) events += "C" + std::to_string(r->TableLevel) + " ";
+    if (k == rvf_tbl_RowEnd) events += "R" + std::to_string(r->TableLevel) + " ";
+  };
+  reader.OnNewText = [&](TRVRTFReader*, const TRVRawByteString& text, TRVRTFPosition p) {
+    texts.push_back(text + (p == rtf_ts_NewPara ? "/new" : "/cont"));
+  };
+  const std::string deeper = std::to_string(kMaxTableNesting + 6);
+  const std::string last = std::to_string(kMaxTableNesting);
+  TMemoryStream s("{\\rtf1\\pard\\intbl\\itap" + deeper + " X\\nestcell Y\\nestcell"
+                  "{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}"
+                  "\\pard\\intbl\\itap" + last + " Z\\nestcell"
+                  "{\\*\\nesttableprops\\trowd\\cellx200\\nestrow}\\pard after\\par}");
+  ASSERT_EQ(reader.ReadFromStream(s), rtf_ec_OK);
+  EXPECT_EQ(events, "C" + last + " R" + last + " ");
+  EXPECT_EQ(texts, (std::vector<std::string>{"X/new", "Y/new", "Z/new", "after/new"}));
 }
 
 // \trql/\trqr/\trqc count only within the table: a table start forgets them, so a row
