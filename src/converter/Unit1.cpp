@@ -54,7 +54,9 @@ bool ConvertRTF(TMemoryStream& rtfStream, TMemoryStream& htmlStream) {
   const TRVSaveOptions Options{rvsoInlineCSS};
   GRichDoc->Clear();
   if (!GRichDoc->LoadRTFFromStream(rtfStream)) return false;
-  // The writer's answer is not looked at: whatever reached the stream is the page.
-  GRichDoc->SaveHTMLToStreamEx(htmlStream, "", "", "", "", "", "", Options);
+  // A writer that stopped on the way (a picture file that could not be written) left a
+  // truncated page: that is a failure, and a failure prints nothing.
+  if (!GRichDoc->SaveHTMLToStreamEx(htmlStream, "", "", "", "", "", "", Options))
+    throw std::runtime_error("the page could not be written");
   return true;
 }

@@ -24,7 +24,8 @@ int RunConverterStdio();
 // every failure of its own; a host that could not be made fails at its first use.
 void CreateDocumentHost();
 // Clears the host, loads the RTF stream and saves the page into htmlStream.
-// False when the load fails; raises when there is no host.
+// False when the load fails; raises when there is no host or the page could not be
+// written whole.
 bool ConvertRTF(TMemoryStream& rtfStream, TMemoryStream& htmlStream);
 
 // ---- Body fragment ------------------------------------------------------------------

@@ -185,6 +185,33 @@ TEST_F(BinaryRunner, ConvertsLikeInProcess) {
   }
 }
 
+// A picture that cannot be saved stops the writer: the page is incomplete, so nothing is
+// printed and the code is that of a failure on the way. The folder is one that has been
+// removed while the filter works in it, so that no file can be created there even by a
+// privileged user.
+TEST_F(BinaryRunner, UnwritablePicturePrintsNothing) {
+  // A 1 x 1 bitmap: header of 40 bytes, then one row of three colour bytes and a pad byte.
+  const std::string rtf =
+      "{\\rtf1 a{\\pict\\dibitmap0 28000000010000000100000001001800000000000000000000000000"
+      "0000000000000000000000000000ff00}b\\par}";
+  WriteFile(dir_ / "in", Packed(rtf));
+  const std::string binary = std::string(RTF2HTML_BINARY_DIR) + "/rtf2html";
+  const std::string writable = "cd '" + dir_.string() + "' && mkdir ok && cd ok && timeout 60 '" +
+                               binary + "' <../in >../out";
+  int status = std::system(writable.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadFile(dir_ / "out").find("src=\"1.jpg\""), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "ok" / "1.jpg"));
+
+  const std::string removed = "cd '" + dir_.string() + "' && mkdir gone && cd gone && rmdir ../gone"
+                              " && timeout 60 '" + binary + "' <../in >../out";
+  status = std::system(removed.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(dir_ / "out"), "");
+}
+
 TEST_F(BinaryRunner, PackOutputRoundTrips) {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9 \\b bold\\b0\\par\r\n}";
   rtf += std::string("\0\x1A\r\n\xFF"s) + std::string(3000, 'q');
