@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Limits.h"
+#include "rtf/RVRTFLists.h"
 #include "rtf/ReaderTranscript.h"
 
 namespace {
