@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "Compressionparams.h"
 #include "platform/Limits.h"
@@ -35,6 +36,41 @@ class TInflateStream {
   bool open_ = false;
 };
 
+// Inflates s, a zlib stream with a 15-bit window, into Out (Room bytes), or with Out null
+// into a scratch buffer; answers the number of bytes it gives. Raises for a damaged
+// stream and as soon as the output passes MaxSize bytes.
+size_t InflateRun(const TRVRawByteString& s, char* Out, size_t Room, size_t MaxSize) {
+  std::string scratch(Out ? 0 : 64 * 1024, '\0');
+  TInflateStream stream;
+  z_stream& z = stream.Z();
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
+  z.avail_in = static_cast<uInt>(s.size());
+  size_t total = 0;
+  for (;;) {
+    if (Out) {
+      z.next_out = reinterpret_cast<Bytef*>(Out + total);
+      z.avail_out = static_cast<uInt>(std::min<size_t>(Room - total, UINT_MAX));
+    } else {
+      z.next_out = reinterpret_cast<Bytef*>(scratch.data());
+      z.avail_out = static_cast<uInt>(scratch.size());
+    }
+    uInt inBefore = z.avail_in;
+    uInt outBefore = z.avail_out;
+    int rc = inflate(&z, Z_NO_FLUSH);
+    total += outBefore - z.avail_out;
+    if (total > MaxSize) throw EZDecompressionError("inflated data too large");
+    if (rc == Z_STREAM_END) break;
+    if (rc < 0) RaiseDecompression(rc);
+    // A header asking for a preset dictionary cannot go on: the filter has none.
+    if (rc == Z_NEED_DICT) RaiseDecompression(Z_NEED_DICT);
+    // A call that neither consumed input nor produced output never will.
+    if (z.avail_in == inBefore && z.avail_out == outBefore) RaiseDecompression(Z_BUF_ERROR);
+  }
+  int rc = stream.End();
+  if (rc < 0) RaiseDecompression(rc);
+  return total;
+}
+
 }  // namespace
 
 bool isCompressedUt(const TRVRawByteString& s) {
@@ -57,40 +93,16 @@ TRVRawByteString ZDecompressStr(const TRVRawByteString& s) {
 }
 
 TRVRawByteString ZDecompressStr(const TRVRawByteString& s, size_t maxSize) {
-  // The output grows in steps of the input length rounded up to 256 bytes; the steps
-  // widen with the output so a highly compressed payload is not copied over and over.
-  size_t step = std::max<size_t>((s.size() + 255) / 256 * 256, 256);
-  TRVRawByteString out(step, '\0');
-  TInflateStream stream;
-  z_stream& z = stream.Z();
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
-  z.avail_in = static_cast<uInt>(s.size());
-  size_t total = 0;
-  for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + total);
-    z.avail_out = static_cast<uInt>(out.size() - total);
-    uInt inBefore = z.avail_in;
-    uInt outBefore = z.avail_out;
-    int rc = inflate(&z, Z_NO_FLUSH);
-    total = out.size() - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc < 0) RaiseDecompression(rc);
-    // A header asking for a preset dictionary cannot go on: the filter has none.
-    if (rc == Z_NEED_DICT) RaiseDecompression(Z_NEED_DICT);
-    // A call that neither consumed input nor produced output never will.
-    if (z.avail_in == inBefore && z.avail_out == outBefore) RaiseDecompression(Z_BUF_ERROR);
-    if (z.avail_out == 0) {
-      // The output is full: one more byte beyond the ceiling tells a stream that ends
-      // exactly at it from one that goes on.
-      if (out.size() > maxSize) throw EZDecompressionError("inflated data too large");
-      size_t grow = std::max(step, out.size());
-      out.resize(std::min(out.size() + grow, maxSize + 1));
-    }
-  }
-  int rc = stream.End();
-  if (rc < 0) RaiseDecompression(rc);
-  if (total > maxSize) throw EZDecompressionError("inflated data too large");
-  out.resize(total);
+  // Two runs over the stream: the first only counts the output, through a small scratch
+  // buffer, and stops past maxSize; the second writes into a string of the exact size.
+  // So a small payload that claims gigabytes costs no memory, and a real one is never
+  // copied while it grows. The extra byte lets the second run reach the stream's end
+  // with room to spare, as the first did.
+  const size_t size = InflateRun(s, nullptr, 0, maxSize);
+  TRVRawByteString out(size + 1, '\0');
+  if (InflateRun(s, out.data(), out.size(), maxSize) != size)
+    throw EZDecompressionError("inflated data changed between runs");
+  out.resize(size);
   return out;
 }
 
