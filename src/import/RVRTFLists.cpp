@@ -2,6 +2,7 @@
 // tables (\listtable, \ls, \ilvl), and the list markers put in front of list paragraphs.
 // The numbers are computed by the document's marker list.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "import/RVRTFProps.h"
@@ -211,6 +212,7 @@ void TRVRTFReaderProperties::ReaderUpdateMarker(TRVRTFReader* /*Sender*/) {
   // Raises for a level the list style does not have.
   TRVListLevel& V = CurStyle->ListStyles[M->ListNo].Levels.GetItem(M->Level);
   const bool MadeByThisLoad = M->ListNo >= InitialListStyleCount;
+  if (MadeByThisLoad && (!R.IndentsAdjusted || !R.SizeGiven)) ListStyleChanges++;
   if (!R.IndentsAdjusted) {
     if (MadeByThisLoad) {
       // The first paragraph of the level gives its indents; the marker keeps its
@@ -258,7 +260,25 @@ int TRVRTFReaderProperties::GetMarkerIndex(const TRVRTFMarkerProperties* P) {
       P->HangingIndent ? std::max(SP, FI + IND) : std::max(0, std::max(IND, SP) + FI);
 
   TRVListInfos& Styles = CurStyle->ListStyles;
-  for (int i = 0; i < Styles.Count(); ++i) {
+  std::string Key;
+  for (int v : {static_cast<int>(Type), static_cast<int>(Align), LI, FI, FirstIndent,
+                P->NumberFontSize, static_cast<int>(P->NumberColor)})
+    Key.append(reinterpret_cast<const char*>(&v), sizeof v);
+  for (TFontStyle fs : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    Key += P->NumberStyles.Has(fs) ? '1' : '0';
+  for (const std::string& part : {std::cref(Face), std::cref(A), std::cref(B)}) {
+    const int n = static_cast<int>(part.size());
+    Key.append(reinterpret_cast<const char*>(&n), sizeof n);
+    Key += part;
+  }
+  TMarkerLookup& Lookup = MarkerLookups[Key];
+  if (Lookup.Changes != ListStyleChanges) Lookup = TMarkerLookup{0, -1, ListStyleChanges};
+  if (Lookup.Found >= 0) {
+    Chosen = Lookup.Found;
+    return Chosen;
+  }
+  for (int i = Lookup.Scanned; i < Styles.Count(); ++i) {
+    Lookup.Scanned = i + 1;
     TRVListInfo& Info = Styles[i];
     if (Info.Levels.Count() == 0) continue;
     TRVListLevel& V = Info.Levels[0];
@@ -283,9 +303,11 @@ int TRVRTFReaderProperties::GetMarkerIndex(const TRVRTFMarkerProperties* P) {
         Font.Color != P->NumberColor || !RV_AnsiSameText(Font.Name, Face))
       continue;
     if (V.FormatString != A && V.FormatString != B) continue;
+    Lookup.Found = i;
     Chosen = i;
     return i;
   }
+  Lookup.Scanned = Styles.Count();
 
   TRVListInfo& Info = Styles.Add();
   Info.Standard = false;

@@ -209,6 +209,7 @@ void TRVRTFReaderProperties::InitReader() {
   Reader->OnUpdateMarker = [this](TRVRTFReader* Sender) { ReaderUpdateMarker(Sender); };
   LastMarkerItemNo = -1;
   LevelListStyles.clear();
+  MarkerLookups.clear();
   List97Styles.reset();
   LastMarkerIs97 = false;
 
@@ -284,6 +285,7 @@ void TRVRTFReaderProperties::DoneReader() {
     TRVRTFReaderProperties* P;
     ~TFreeLists() {
       P->LevelListStyles.clear();
+      P->MarkerLookups.clear();
       P->List97Styles.reset();
     }
   } FreeLists{this};

@@ -229,6 +229,17 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   // the current run of list paragraphs, -1 while none; empty until first used, emptied
   // by every paragraph without numbering.
   std::vector<int> LevelListStyles;
+  // Paragraph-numbering lookups of this load, by everything the search compares: the
+  // styles already looked through and the first that matched (-1: none yet). Styles are
+  // only appended during a load, so a search goes on where the last one stopped, unless
+  // a list style was changed since (ListStyleChanges counts the changes).
+  struct TMarkerLookup {
+    int Scanned = 0;
+    int Found = -1;
+    uint64_t Changes = 0;
+  };
+  std::unordered_map<std::string, TMarkerLookup> MarkerLookups;
+  uint64_t ListStyleChanges = 0;
   // List style of each list of the list table; none until the table is merged.
   std::unique_ptr<std::vector<int>> List97Styles;
   bool LastMarkerIs97 = false;  // the last marker inserted came from a list table
