@@ -79,7 +79,8 @@ void AppendSymbol(TRVRawByteString& out, int b) {
 
 // 8-bit text without the control bytes that HTML text may not hold; a copy is made only
 // when there is one.
-const TRVRawByteString& RV_WithoutHTMLControls(const TRVRawByteString& Text, TRVRawByteString& Buffer) {
+const TRVRawByteString& RV_WithoutHTMLControls(const TRVRawByteString& Text,
+                                               TRVRawByteString& Buffer) {
   // Bytes from 128 are characters of the code page, not C1 controls.
   auto bad = [](char c) {
     const unsigned u = static_cast<unsigned char>(c);
@@ -93,7 +94,7 @@ const TRVRawByteString& RV_WithoutHTMLControls(const TRVRawByteString& Text, TRV
 
 // The same for raw UTF-16LE text (C1 controls included; an odd last byte is kept).
 const TRVRawByteString& RVU_WithoutHTMLControls(const TRVRawByteString& Text,
-                                               TRVRawByteString& Buffer) {
+                                                TRVRawByteString& Buffer) {
   auto unit = [&Text](size_t k) {
     return static_cast<unsigned char>(Text[2 * k]) |
            (static_cast<unsigned>(static_cast<unsigned char>(Text[2 * k + 1])) << 8);
@@ -158,8 +159,7 @@ TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value) {
 }
 
 bool RV_IsHTMLForbiddenControl(unsigned c) {
-  return (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') ||
-         (c >= 0x7F && c <= 0x9F);
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || (c >= 0x7F && c <= 0x9F);
 }
 
 TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Source, bool HTMLCode) {

@@ -204,10 +204,9 @@ void TRVGraphicItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData
     if (!VShiftCSS.empty()) AddAttribute(List, "style=\"{" + VShiftCSS + "}\"");
   }
   RVWrite(Stream, "<img" + Align + EncloseAttributes(List) + "src=\"" +
-                      RV_MakeHTMLAttrStr(RV_GetHTMLPath(Location, SaveOptions,
-                                                        RVData->GetDefaultCodePage())) +
-                      "\"" +
-                      RV_HTMLGetEndingSlash(SaveOptions) + ">");
+                      RV_MakeHTMLAttrStr(
+                          RV_GetHTMLPath(Location, SaveOptions, RVData->GetDefaultCodePage())) +
+                      "\"" + RV_HTMLGetEndingSlash(SaveOptions) + ">");
 }
 
 void TRVBulletItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
@@ -237,5 +236,6 @@ void TRVBulletItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData,
   const int W = ImageList ? ImageList->Width : 0, H = ImageList ? ImageList->Height : 0;
   RVWrite(Stream, "<img" + GetExtraIMGStr(SaveOptions, W, H, NoHTMLImageSize) +
                       (List.empty() ? std::string() : " " + List + " ") + "src=\"" +
-                      RV_MakeHTMLAttrStr(Location) + "\"" + RV_HTMLGetEndingSlash(SaveOptions) + ">");
+                      RV_MakeHTMLAttrStr(Location) + "\"" + RV_HTMLGetEndingSlash(SaveOptions) +
+                      ">");
 }

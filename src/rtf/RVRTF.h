@@ -166,8 +166,7 @@ class TRVRTFReader {
   // Loads a linked picture file as a copy of the loaded graphic; none when unreadable.
   TRVGraphicRef LoadPictureFile(const TRVRawByteString& FileName);
   // The import handler's graphic for a linked picture, else (when MayRead) the file's.
-  TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool MayRead,
-                                    bool& Invalid);
+  TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool MayRead, bool& Invalid);
   TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);
 
   // ---- Text output (RVRTF.cpp) ----

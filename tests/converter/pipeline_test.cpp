@@ -204,8 +204,10 @@ TEST_F(BinaryRunner, UnwritablePicturePrintsNothing) {
   EXPECT_NE(ReadFile(dir_ / "out").find("src=\"1.jpg\""), std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ / "ok" / "1.jpg"));
 
-  const std::string removed = "cd '" + dir_.string() + "' && mkdir gone && cd gone && rmdir ../gone"
-                              " && timeout 60 '" + binary + "' <../in >../out";
+  const std::string removed = "cd '" + dir_.string() +
+                              "' && mkdir gone && cd gone && rmdir ../gone"
+                              " && timeout 60 '" +
+                              binary + "' <../in >../out";
   status = std::system(removed.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -37,7 +37,9 @@ TEST(MakeHTMLStr, EscapesMarkupAndSpaceRuns) {
       {"\"it's\"\t\xE9", "\"it's\"\t\xE9"},
       // Controls that HTML text may not hold are dropped before the spaces are counted;
       // TAB, LF, FF and CR stay, and so do bytes from 128 (characters of the code page).
-      {"a\x01\x07\x08\x1B\x7F" "b", "ab"},
+      {"a\x01\x07\x08\x1B\x7F"
+       "b",
+       "ab"},
       {std::string("a\0b", 3), "ab"},
       {"a \x07 b", "a&nbsp; b"},
       {"\t\n\f\r\x80\x9F", "\t\n\f\r\x80\x9F"},
@@ -113,7 +115,9 @@ TEST(GetHTMLEncodedUnicode, SpacesEntitiesAndReferences) {
       {u"a \u00A0 b", "a &nbsp;&nbsp;b"},
       {u"\"'\t", "\"'\t"},
       // C0 controls but TAB, LF, FF and CR, DEL and the C1 controls are dropped first.
-      {u"a\u0001\u0007\u001B\u007F\u0080\u009F" u"b", "ab"},
+      {u"a\u0001\u0007\u001B\u007F\u0080\u009F"
+       u"b",
+       "ab"},
       {u"a \u0008", "a&nbsp;"},
       {u"\t\n\f\r\u00A1", "\t\n\f\r&#161;"},
   };

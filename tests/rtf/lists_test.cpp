@@ -353,8 +353,10 @@ TEST(ListTable, NineLevelsAtMost) {
     levels += "{\\listlevel\\levelstartat" + std::to_string(i) + "}";
     overrides += "{\\lfolevel\\listoverridestartat\\levelstartat" + std::to_string(i) + "}";
   }
-  Parsed p = Parse("{\\rtf1{\\*\\listtable{\\list" + levels + "\\listid7}}"
-                   "{\\*\\listoverridetable{\\listoverride\\listid7" + overrides +
+  Parsed p = Parse("{\\rtf1{\\*\\listtable{\\list" + levels +
+                   "\\listid7}}"
+                   "{\\*\\listoverridetable{\\listoverride\\listid7" +
+                   overrides +
                    "\\ls1}}\\pard\\ls1\\ilvl11 a\\par\\pard\\ls1\\ilvl8 b\\par"
                    "\\pard\\ls1\\ilvl2147483647 c\\par}");
   ASSERT_EQ(p.Code, rtf_ec_OK);

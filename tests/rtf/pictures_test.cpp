@@ -269,8 +269,8 @@ TEST(ReaderPictures, LinkedPictureOnlyFromInsideTheFolder) {
   {
     TBitmap b;
     b.SetSize(2, 2);
-    for (const fs::path& p : {dir / "outside.bmp", dir / "work" / "in.bmp",
-                              dir / "work" / "sub" / "deep.bmp"})
+    for (const fs::path& p :
+         {dir / "outside.bmp", dir / "work" / "in.bmp", dir / "work" / "sub" / "deep.bmp"})
       std::ofstream(p, std::ios::binary) << b.SaveToBytes();
   }
   const fs::path before = fs::current_path();

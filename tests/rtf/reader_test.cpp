@@ -194,8 +194,8 @@ TEST(ReaderFrame, GroupDepthIsBounded) {
             "result rtf_ec_StackOverflow\n");
   EXPECT_EQ(Transcript(std::string(4'000'000, '{')), "result rtf_ec_StackOverflow\n");
   std::string reopened = "{\\rtf1 ";
-  for (int i = 0; i < 3; i++) reopened += std::string(kMaxGroupDepth - 1, '{') +
-                                         std::string(kMaxGroupDepth - 1, '}');
+  for (int i = 0; i < 3; i++)
+    reopened += std::string(kMaxGroupDepth - 1, '{') + std::string(kMaxGroupDepth - 1, '}');
   EXPECT_EQ(Transcript(reopened + "y}"), "text NewPara \"y\"\nresult rtf_ec_OK\n");
 }
 

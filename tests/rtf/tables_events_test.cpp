@@ -304,9 +304,12 @@ TEST(TableEventsLevel, TablesPastTheLimitAreParagraphs) {
   };
   const std::string deeper = std::to_string(kMaxTableNesting + 6);
   const std::string last = std::to_string(kMaxTableNesting);
-  TMemoryStream s("{\\rtf1\\pard\\intbl\\itap" + deeper + " X\\nestcell Y\\nestcell"
+  TMemoryStream s("{\\rtf1\\pard\\intbl\\itap" + deeper +
+                  " X\\nestcell Y\\nestcell"
                   "{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}"
-                  "\\pard\\intbl\\itap" + last + " Z\\nestcell"
+                  "\\pard\\intbl\\itap" +
+                  last +
+                  " Z\\nestcell"
                   "{\\*\\nesttableprops\\trowd\\cellx200\\nestrow}\\pard after\\par}");
   ASSERT_EQ(reader.ReadFromStream(s), rtf_ec_OK);
   EXPECT_EQ(events, "C" + last + " R" + last + " ");
