@@ -58,7 +58,7 @@ TEST(HTMLWriterRuns, HintsMakeTitles) {
   // A plain run gets a title span inside its style span; a link run with a hint becomes
   // an a element with the run's style, an empty target and the title.
   EXPECT_EQ(p.Body(), "\r\n" + PTag() + Span() + "<span title=\"say 'hi'\">x</span>y</span>" +
-                          "<a style=\"" + kLink + "\" href=\"\" title=\"Tip & <text>\">link</a>" +
+                          "<a style=\"" + kLink + "\" href=\"\" title=\"Tip &amp; &lt;text&gt;\">link</a>" +
                           Span() + "z</span></p>\r\n");
 }
 
@@ -84,7 +84,7 @@ TEST(HTMLWriterRuns, EscapingUnicodeAndSymbolText) {
   EXPECT_EQ(p.Body(), "\r\n" + PTag() + Span() + "a&nbsp;&nbsp; b &lt;&amp;&gt;</span></p>\r\n" +
                           PTag() + Span() +
                           "a &nbsp; b &#233;&#55357;&#56832;&nbsp;</span></p>\r\n" + PTag() +
-                          Span(symCss) + "&alpha;&beta;&</span></p>\r\n" + PTag() + Span() +
+                          Span(symCss) + "&alpha;&beta;&amp;</span></p>\r\n" + PTag() + Span() +
                           "<i>x</i>  y</span></p>\r\n");
 }
 

@@ -84,7 +84,7 @@ TEST_F(PictureFiles, ImgAttributesInOrder) {
       {"middle", [](TRVGraphicItemInfo& i) { i.VAlign = rvvaMiddle; },
        "<img align=middle alt=\"\" hspace=1 vspace=1 src=\"1.jpg\">"},
       {"no spacing, alt text", [](TRVGraphicItemInfo& i) { i.Spacing = 0, i.Alt = "a<b"; },
-       "<img alt=\"a<b\" src=\"1.jpg\">"},
+       "<img alt=\"a&lt;b\" src=\"1.jpg\">"},
       {"hint with a quote", [](TRVGraphicItemInfo& i) { i.Hint = "say \"hi\""; },
        "<img alt=\"\" hspace=1 vspace=1 title=\"say 'hi'\" src=\"1.jpg\">"},
       // 50 percent of the height 10 is 5; an absolute shift is taken as it is.
