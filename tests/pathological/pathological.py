@@ -169,7 +169,7 @@ CASES = [
     ("marker-text-in-deep-groups", marker_text_in_deep_groups, 0),
     ("huge-bin", huge_bin, 253),
     ("huge-picture-size", huge_picture_size, 0),
-    ("huge-bitmap-header", huge_bitmap_header, 253),
+    ("huge-bitmap-header", huge_bitmap_header, 0),  # the placeholder picture
     ("many-fonts", many_fonts, 0),
     ("many-styles", many_styles, 0),
     ("many-colours", many_colours, 0),
