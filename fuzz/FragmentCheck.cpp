@@ -221,6 +221,7 @@ std::string CheckStyle(std::string_view css) {
   size_t declStart = 0;
   size_t colon = std::string_view::npos;
   bool hasString = false;
+  bool hasFunction = false;  // parentheses outside strings
   char quote = 0;
   for (size_t i = 0; i <= body.size(); ++i) {
     const char c = i < body.size() ? body[i] : ';';
@@ -242,6 +243,7 @@ std::string CheckStyle(std::string_view css) {
       hasString = true;
       continue;
     }
+    if (c == '(' || c == ')') hasFunction = true;
     if (c == '{' || c == '}' || c == '\\' || c == '<' || c == '>' || c == '@' || c == '!')
       return std::string("'") + c + "' in CSS \"" + std::string(css) + "\"";
     if (c == '/' && i + 1 < body.size() && body[i + 1] == '*')
@@ -274,13 +276,13 @@ std::string CheckStyle(std::string_view css) {
       if (hasString && name != "font-family" && name != "list-style-image")
         return "CSS string in \"" + std::string(decl) + "\"";
       // Functions (url, expression, ...) only where the writer writes one.
-      if (value.find('(') != std::string_view::npos || value.find(')') != std::string_view::npos) {
-        if (name != "list-style-image") return "CSS function in \"" + std::string(decl) + "\"";
-      }
+      if (hasFunction && name != "list-style-image")
+        return "CSS function in \"" + std::string(decl) + "\"";
     }
     declStart = i + 1;
     colon = std::string_view::npos;
     hasString = false;
+    hasFunction = false;
   }
   return "";
 }

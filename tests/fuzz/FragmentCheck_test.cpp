@@ -13,6 +13,7 @@ TEST(FragmentCheck, AcceptsTheWritersMarkup) {
       "<span style=\"font-family: 'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial';\">"
       "&alpha;</span>",
       "<span style=\"font-family: 'It\\'s';\">x</span>",
+      "<span style=\"font-family: 'Angsana New (Thai)';\">x</span>",
       "<table width=\"50%\" border=1 cellpadding=1 cellspacing=2 style=\"{border-width : 0px}\">"
       "\r\n<tr valign=top>\r\n<td colspan=2 width=\"50%\" style=\"{border-color : #000000 #ffffff"
       " #ffffff #000000; border-style: solid;}\"><br>\r\n</td>\r\n</tr>\r\n</table>",
