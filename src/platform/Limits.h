@@ -25,6 +25,12 @@ constexpr size_t kMaxGroupDepth = 10000;
 // \listlevel and \lfolevel groups are skipped, and \ilvl names at most the last level.
 constexpr int kMaxListLevels = 9;
 
+// Bytes of one font name of the font table. Face names of the system hold at most 31
+// characters, yet the reader takes every byte up to the ";", and the writer repeats the
+// name in the style of every text run in that font: a name of 30 KB printed once for each
+// two-byte paragraph mark turned a 200-byte envelope into 500 MB. Longer names are cut.
+constexpr size_t kMaxFontNameLength = 256;
+
 // Table nesting depth the reader announces. \itap can claim any depth, and every level
 // is one table start event and, in the document, one table inside a cell; a deeper
 // paragraph is read as belonging to the innermost table at this depth, and the cell

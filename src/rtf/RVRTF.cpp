@@ -408,7 +408,8 @@ TRVRTFErrorCode TRVRTFReader::ParseChar(uint8_t c) {
           if (c == ' ' || c == '\t') break;
           throw ERVRTFParseFailure();
         }
-        FontList.Last()->FaceName += static_cast<char>(c);
+        std::string& name = FontList.Last()->FaceName;
+        if (name.size() < kMaxFontNameLength) name += static_cast<char>(c);
       }
       break;
     case rdsColorTable:
