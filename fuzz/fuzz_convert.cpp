@@ -24,13 +24,15 @@
 
 namespace {
 
-// The longest expansion of one input byte the writer has a reason for is a style switch
-// of a few bytes opening a span with a dozen declarations and a long font name, or a
-// \cell opening a td with its border CSS: a few hundred bytes from about five. 64 times
-// the input leaves room for that; the constant covers the fixed parts of small inputs
-// (default styles, a picture's tag). A document that prints more than this multiplies
-// its own size without bound, which is a fault whatever the writer meant.
-constexpr size_t kOutputFactor = 64;
+// The output is linear in the input, and the steepest line is an empty paragraph: a
+// two-byte paragraph mark ("\\" and a line feed) prints a p element, a span and a br, with
+// the full paragraph and text styles, about 280 bytes (140 times the input); with every
+// paragraph and character property set and a font name of kMaxFontNameLength the same
+// mark prints about 750 bytes. 512 times the input leaves room for that; the constant
+// covers small inputs and the fixed parts of a page. More than this means the document
+// multiplies something it defined once (a name, a list, a table) by something it repeats,
+// which is a fault whatever the writer meant.
+constexpr size_t kOutputFactor = 512;
 constexpr size_t kOutputSlack = size_t{1} << 20;
 
 std::string gFolder;  // the private folder: holds only "work"
