@@ -25,7 +25,7 @@
 namespace {
 
 // The output is linear in the input, and the steepest line is an empty paragraph: a
-// two-byte paragraph mark ("\\" and a line feed) prints a p element, a span and a br, with
+// two-byte paragraph mark (a backslash and a line feed) prints a p element, a span and a br, with
 // the full paragraph and text styles, about 280 bytes (140 times the input); with every
 // paragraph and character property set and a font name of kMaxFontNameLength the same
 // mark prints about 750 bytes. 512 times the input leaves room for that; the constant
