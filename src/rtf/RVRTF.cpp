@@ -408,8 +408,10 @@ TRVRTFErrorCode TRVRTFReader::ParseChar(uint8_t c) {
           if (c == ' ' || c == '\t') break;
           throw ERVRTFParseFailure();
         }
+        // Font names hold no control bytes; the name goes into the page's CSS, where a line
+        // feed ends the declaration and a zero byte ends the printed page.
         std::string& name = FontList.Last()->FaceName;
-        if (name.size() < kMaxFontNameLength) name += static_cast<char>(c);
+        if (c >= 0x20 && name.size() < kMaxFontNameLength) name += static_cast<char>(c);
       }
       break;
     case rdsColorTable:
