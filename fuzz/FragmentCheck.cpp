@@ -290,7 +290,8 @@ std::string CheckStyle(std::string_view css) {
 std::string CheckFragment(std::string_view html, std::set<std::string>* sources) {
   for (size_t i = 0; i < html.size(); ++i) {
     const unsigned char u = static_cast<unsigned char>(html[i]);
-    if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F)
+    // HTML text holds no control characters but its whitespace (tab, LF, FF, CR).
+    if ((u < 0x20 && u != '\t' && u != '\n' && u != '\f' && u != '\r') || u == 0x7F)
       return At(i, "control character " + std::to_string(u));
   }
 

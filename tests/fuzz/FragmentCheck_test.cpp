@@ -18,6 +18,7 @@ TEST(FragmentCheck, AcceptsTheWritersMarkup) {
       "\r\n<tr valign=top>\r\n<td colspan=2 width=\"50%\" style=\"{border-color : #000000 #ffffff"
       " #ffffff #000000; border-style: solid;}\"><br>\r\n</td>\r\n</tr>\r\n</table>",
       "<hr noshade size=1 style=\"{color : #ff0000}\">",
+      "a\tb\fc\r\nd",  // HTML whitespace
       "<img width=10 height=20 alt=\"\" title=\"a 'b'\" src=\"1.jpg\">",
       "<a href=\"http://x/?a=1&b=2\" title=\"t\">x</a><a name=RichViewCheckpoint0></a>",
       "<table border=1 style=\"{border-width : 0px}\" style=\"{border-collapse: collapse;}\">",
