@@ -1,4 +1,5 @@
 // Cutting the body element's content out of the written page.
+#include <algorithm>
 #include <cstring>
 
 #include "Unit1.h"
@@ -53,4 +54,81 @@ std::string FragmentOutputText(const std::string& fragment) {
   std::string out(fragment.c_str(), std::strlen(fragment.c_str()));
   out.push_back('\n');
   return out;
+}
+
+TElementContentCutter::TElementContentCutter(const std::string& Tag, TRVByteSink& Out)
+    : out_(Out), startPattern_("<" + Tag), endPattern_("</" + Tag), held_(Tag.size() + 2) {
+  token_.reserve(endPattern_.size() + 1);
+}
+
+void TElementContentCutter::Write(const char* Data, size_t Count) {
+  const char* p = Data;
+  const char* end = Data + Count;
+  while (p < end && phase_ != 3) {
+    if (!inTagName_ && phase_ != 1) {
+      // Outside a tag name only "<" changes anything: the bytes before it are content
+      // (in the content phase) or nothing.
+      const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+      const char* stop = lt ? lt : end;
+      if (phase_ == 2) AddContent(p, static_cast<size_t>(stop - p));
+      p = stop;
+      if (p == end) break;
+    }
+    Step(*p++);
+  }
+  // The content is passed on once per piece, all but its last held_ bytes: they may be
+  // the end tag's "</" and name, or the bytes a page cut short loses.
+  if (content_.size() > held_) {
+    const size_t release = content_.size() - held_;
+    Emit(content_.data(), release);
+    content_.erase(0, release);
+  }
+}
+
+void TElementContentCutter::Step(char c) {
+  if (c == '<') {
+    inTagName_ = true;
+    token_.clear();
+  }
+  if (inTagName_ && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>')) {
+    if (token_ == startPattern_) {
+      if (depth_ == 0) phase_ = 1;
+      ++depth_;
+    }
+    if (token_ == endPattern_) {
+      --depth_;
+      if (depth_ == 0) phase_ = 3;
+    }
+    inTagName_ = false;
+  }
+  if (phase_ == 1 && c == '>') phase_ = 2;
+  if (phase_ == 2) AddContent(&c, 1);
+  if (inTagName_ && token_.size() <= endPattern_.size()) token_.push_back(c);
+}
+
+void TElementContentCutter::AddContent(const char* Data, size_t Count) {
+  if (Count == 0) return;
+  if (!sawFirst_) {
+    // The ">" that closed the start tag is not content.
+    sawFirst_ = true;
+    ++Data;
+    --Count;
+  }
+  content_.append(Data, Count);
+}
+
+void TElementContentCutter::Emit(const char* Data, size_t Count) {
+  if (zeroSeen_ || Count == 0) return;
+  // Printing stops at the first zero byte.
+  const char* zero = static_cast<const char*>(std::memchr(Data, 0, Count));
+  if (zero) {
+    zeroSeen_ = true;
+    Count = static_cast<size_t>(zero - Data);
+  }
+  if (Count) out_.Write(Data, Count);
+}
+
+void TElementContentCutter::Finish() {
+  content_.clear();
+  out_.Write("\n", 1);
 }

@@ -5,56 +5,81 @@
 #include "DecodeBase64.h"
 #include "Unit1.h"
 #include "Zlibcompressor.h"
+#include "platform/Limits.h"
 #include "platform/Platform.h"
 
 namespace {
 
-// Runs the sequence over the standard-input text (text mode already applied).
-// printed receives the fragment's output bytes when the run prints one.
-int RunPipeline(const std::string& inputText, std::string& printed, bool& print) {
-  print = false;
+// Base64 text as it arrives, decoded straight into the envelope.
+class TEnvelopeSink : public TRVByteSink {
+ public:
+  explicit TEnvelopeSink(std::string& Envelope) : decoder_(Envelope) {}
+  void Write(const char* Data, size_t Count) override { decoder_.Feed(Data, Count); }
+  bool Finish() { return decoder_.Finish(); }
+
+ private:
+  TBase64Decoder decoder_;
+};
+
+// The printed bytes, held back until the page is written whole (Release) or until they
+// pass kMaxHeldFragmentBytes; from then on they go straight through.
+class THeldOutput : public TRVByteSink {
+ public:
+  explicit THeldOutput(TRVByteSink& Out) : out_(Out) {}
+  void Write(const char* Data, size_t Count) override {
+    if (passing_) {
+      out_.Write(Data, Count);
+      return;
+    }
+    held_.append(Data, Count);
+    if (held_.size() > kMaxHeldFragmentBytes) Release();
+  }
+  void Release() {
+    passing_ = true;
+    if (!held_.empty()) out_.Write(held_.data(), held_.size());
+    std::string().swap(held_);
+  }
+
+ private:
+  TRVByteSink& out_;
+  std::string held_;
+  bool passing_ = false;
+};
+
+// Runs the sequence. readInput hands the standard-input text (text mode already
+// applied) to a sink; out receives the printed bytes before standard output's text
+// mode. Nothing reaches out unless the document loads and, for a fragment of up to
+// kMaxHeldFragmentBytes, unless the page is written whole; a longer one is printed
+// while the page is being written.
+template <typename ReadInput>
+int RunPipeline(ReadInput readInput, TRVByteSink& out) {
   try {
-    // The raw input and the decoded envelope live only until their strings are taken.
     std::string envelope;
     {
-      auto rawStream = std::make_unique<TMemoryStream>();
-      rawStream->SetPosition(0);
-      rawStream->WriteString(inputText);
-      std::string input = rawStream->Data();
-      rawStream.reset();
-
-      size_t decodedLength = 0;
-      std::unique_ptr<unsigned char[]> decoded =
-          DecodeBase64(input.data(), input.size(), decodedLength);
-      auto decodedStream = std::make_unique<TMemoryStream>();
-      if (decoded) decodedStream->Write(decoded.get(), decodedLength);
-      decodedStream->SetPosition(0);
-      envelope = decodedStream->Data();
+      TEnvelopeSink decoder(envelope);
+      readInput(decoder);
+      // A decoder failure yields no bytes: an envelope without the marker.
+      if (!decoder.Finish()) envelope.clear();
     }
-
     if (!isCompressedUt(envelope)) return kExitNoMarker;
 
-    TMemoryStream rtfStream;
-    TMemoryStream htmlStream;
-    rtfStream.SetPosition(0);
-    rtfStream.WriteString(DecompressStringUt(envelope));
-    rtfStream.SetPosition(0);
-    envelope.clear();
+    const size_t markerSize = gCompressionParams.Marker.size();
+    TMemoryStream rtfStream(
+        ZDecompressBytes(envelope.data() + markerSize, envelope.size() - markerSize,
+                         kMaxInflatedBytes));
+    std::string().swap(envelope);
 
     CreateDocumentHost();
+    THeldOutput held(out);
+    TElementContentCutter cutter("body", held);
+    TRVOutputStream htmlStream(cutter);
     if (!ConvertRTF(rtfStream, htmlStream)) return kExitLoadFailed;
-
-    std::string fragment;
-    ExtractElementContent(htmlStream, "body", fragment);
-    // The page is not read again; its memory goes before the output is made.
-    std::string().swap(htmlStream.Data());
-    htmlStream.SetPosition(0);
-    printed = FragmentOutputText(fragment);
-    print = true;
+    cutter.Finish();
+    held.Release();
     return kExitConverted;
   } catch (...) {
-    // Any failure on the way ends the run quietly: code 0, nothing printed.
-    print = false;
+    // Any failure ends the run quietly: code 0, and nothing printed unless a long
+    // fragment was already on its way.
     return kExitConverted;
   }
 }
@@ -63,26 +88,22 @@ int RunPipeline(const std::string& inputText, std::string& printed, bool& print)
 
 int RunConverter(const std::string& stdinBytes, std::string& stdoutBytes) {
   stdoutBytes.clear();
-  try {
-    std::string printed;
-    bool print = false;
-    int code = RunPipeline(PlatformTextModeIn(stdinBytes), printed, print);
-    if (print) stdoutBytes = PlatformTextModeOut(printed);
-    return code;
-  } catch (...) {
-    stdoutBytes.clear();
-    return kExitConverted;
-  }
+  TRVStringSink printed;
+  TRVTextModeSink textMode(printed);
+  int code = RunPipeline(
+      [&](TRVByteSink& decoder) {
+        std::string text = PlatformTextModeIn(stdinBytes);
+        decoder.Write(text.data(), text.size());
+      },
+      textMode);
+  stdoutBytes = std::move(printed.Bytes);
+  return code;
 }
 
 int RunConverterStdio() {
-  try {
-    std::string printed;
-    bool print = false;
-    int code = RunPipeline(PlatformReadStdinText(), printed, print);
-    if (print) PlatformWriteStdoutText(printed);
-    return code;
-  } catch (...) {
-    return kExitConverted;
-  }
+  TRVFileSink stdoutSink(stdout);
+  TRVTextModeSink textMode(stdoutSink);
+  int code = RunPipeline([](TRVByteSink& decoder) { PlatformReadStdinText(decoder); }, textMode);
+  std::fflush(stdout);
+  return code;
 }

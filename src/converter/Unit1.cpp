@@ -49,11 +49,14 @@ void CreateDocumentHost() {
   }
 }
 
-bool ConvertRTF(TMemoryStream& rtfStream, TMemoryStream& htmlStream) {
+bool ConvertRTF(TMemoryStream& rtfStream, TRVOutputStream& htmlStream) {
   if (!GRichDoc) throw std::runtime_error("no document host");
   const TRVSaveOptions Options{rvsoInlineCSS};
   GRichDoc->Clear();
   if (!GRichDoc->LoadRTFFromStream(rtfStream)) return false;
+  // The text is not read again; its memory goes before the page is written.
+  rtfStream.Clear();
+  std::string().swap(rtfStream.Data());
   // A writer that stopped on the way (a picture file that could not be written) left a
   // truncated page: that is a failure, and a failure prints nothing.
   if (!GRichDoc->SaveHTMLToStreamEx(htmlStream, "", "", "", "", "", "", Options))

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 
 // Exit codes of the filter.
@@ -23,10 +24,10 @@ int RunConverterStdio();
 // Creates and configures the process-wide owner, style sheet and host once. Catches
 // every failure of its own; a host that could not be made fails at its first use.
 void CreateDocumentHost();
-// Clears the host, loads the RTF stream and saves the page into htmlStream.
-// False when the load fails; raises when there is no host or the page could not be
-// written whole.
-bool ConvertRTF(TMemoryStream& rtfStream, TMemoryStream& htmlStream);
+// Clears the host, loads the RTF stream and saves the page into htmlStream (flushed at
+// the end). The RTF text is released once loaded. False when the load fails; raises
+// when there is no host or the page could not be written whole.
+bool ConvertRTF(TMemoryStream& rtfStream, TRVOutputStream& htmlStream);
 
 // ---- Body fragment ------------------------------------------------------------------
 // Cuts the content of the element named tag out of the page in stream (read from
@@ -36,3 +37,30 @@ bool ExtractElementContent(TMemoryStream& stream, const std::string& tag, std::s
 // The bytes printed for a fragment: up to its first zero byte, then a newline
 // (before the text-mode translation of standard output).
 std::string FragmentOutputText(const std::string& fragment);
+
+// The two steps above over a page that is written into it piece by piece: passes on to
+// Out, as soon as they are known, exactly the bytes FragmentOutputText gives for what
+// ExtractElementContent cuts out of the whole page; Finish ends the page.
+class TElementContentCutter : public TRVByteSink {
+ public:
+  TElementContentCutter(const std::string& Tag, TRVByteSink& Out);
+  void Write(const char* Data, size_t Count) override;
+  void Finish();
+
+ private:
+  void Step(char c);
+  void AddContent(const char* Data, size_t Count);
+  void Emit(const char* Data, size_t Count);
+
+  TRVByteSink& out_;
+  const std::string startPattern_;
+  const std::string endPattern_;
+  const size_t held_;  // bytes at the end of the content that the cut drops
+  std::string token_;
+  bool inTagName_ = false;
+  int64_t depth_ = 0;
+  int phase_ = 0;  // 0 looking for the start tag, 1 start tag name seen, 2 content, 3 done
+  bool sawFirst_ = false;
+  bool zeroSeen_ = false;
+  std::string content_;  // content not yet passed on
+};

@@ -36,15 +36,15 @@ class TInflateStream {
   bool open_ = false;
 };
 
-// Inflates s, a zlib stream with a 15-bit window, into Out (Room bytes), or with Out null
-// into a scratch buffer; answers the number of bytes it gives. Raises for a damaged
-// stream and as soon as the output passes MaxSize bytes.
-size_t InflateRun(const TRVRawByteString& s, char* Out, size_t Room, size_t MaxSize) {
+// Inflates the Size bytes at Data, a zlib stream with a 15-bit window, into Out (Room
+// bytes), or with Out null into a scratch buffer; answers the number of bytes it gives.
+// Raises for a damaged stream and as soon as the output passes MaxSize bytes.
+size_t InflateRun(const char* Data, size_t Size, char* Out, size_t Room, size_t MaxSize) {
   std::string scratch(Out ? 0 : 64 * 1024, '\0');
   TInflateStream stream;
   z_stream& z = stream.Z();
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
-  z.avail_in = static_cast<uInt>(s.size());
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data));
+  z.avail_in = static_cast<uInt>(Size);
   size_t total = 0;
   for (;;) {
     if (Out) {
@@ -93,16 +93,20 @@ TRVRawByteString ZDecompressStr(const TRVRawByteString& s) {
 }
 
 TRVRawByteString ZDecompressStr(const TRVRawByteString& s, size_t maxSize) {
+  return ZDecompressBytes(s.data(), s.size(), maxSize);
+}
+
+TRVRawByteString ZDecompressBytes(const char* data, size_t size, size_t maxSize) {
   // Two runs over the stream: the first only counts the output, through a small scratch
   // buffer, and stops past maxSize; the second writes into a string of the exact size.
   // So a small payload that claims gigabytes costs no memory, and a real one is never
   // copied while it grows. The extra byte lets the second run reach the stream's end
   // with room to spare, as the first did.
-  const size_t size = InflateRun(s, nullptr, 0, maxSize);
-  TRVRawByteString out(size + 1, '\0');
-  if (InflateRun(s, out.data(), out.size(), maxSize) != size)
+  const size_t total = InflateRun(data, size, nullptr, 0, maxSize);
+  TRVRawByteString out(total + 1, '\0');
+  if (InflateRun(data, size, out.data(), out.size(), maxSize) != total)
     throw EZDecompressionError("inflated data changed between runs");
-  out.resize(size);
+  out.resize(total);
   return out;
 }
 

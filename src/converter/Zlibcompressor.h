@@ -32,5 +32,7 @@ TRVRawByteString ZDecompressStr(const TRVRawByteString& s);
 // The same with a ceiling on the inflated size (the plain form uses kMaxInflatedBytes):
 // a stream that would inflate to more raises.
 TRVRawByteString ZDecompressStr(const TRVRawByteString& s, size_t maxSize);
+// The same over size bytes at data, so a payload inside a larger buffer needs no copy.
+TRVRawByteString ZDecompressBytes(const char* data, size_t size, size_t maxSize);
 // s deflated as one zlib stream at the given level.
 TRVRawByteString ZCompressStr(const TRVRawByteString& s, TZCompressionLevel level);

@@ -2,19 +2,19 @@
 // followed by CR LF.
 #pragma once
 
-#include <string>
+#include <string_view>
 
-#include "platform/MemoryStream.h"
+#include "platform/ByteSink.h"
 
-inline void RVWrite(TMemoryStream& Stream, const std::string& S) {
+inline void RVWrite(TRVOutputStream& Stream, std::string_view S) {
   Stream.WriteString(S);
 }
-inline void RVWriteLn(TMemoryStream& Stream, const std::string& S) {
+inline void RVWriteLn(TRVOutputStream& Stream, std::string_view S) {
   Stream.WriteString(S);
   Stream.WriteString("\r\n");
 }
 // A CSS declaration: on its own line when Multiline.
-inline void RVWriteX(TMemoryStream& Stream, const std::string& S, bool Multiline) {
+inline void RVWriteX(TRVOutputStream& Stream, std::string_view S, bool Multiline) {
   if (Multiline)
     RVWriteLn(Stream, S);
   else

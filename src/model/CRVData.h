@@ -10,6 +10,7 @@
 #include "RVError.h"
 #include "RVItem.h"
 #include "html/RVHTMLTypes.h"
+#include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 #include "platform/Platform.h"
 #include "platform/RVTypes.h"
@@ -260,7 +261,7 @@ class TCustomRVData {
   // answers the reader's error code (RVRTFImportAssertion without import settings).
   int LoadRTFFromStream(TMemoryStream& Stream);
   // Writes the document as an HTML page (the HTML writer defines it).
-  bool SaveHTMLToStreamEx(TMemoryStream& Stream, const std::string& Path, const std::string& Title,
+  bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
                           const std::string& ImagesPrefix, const std::string& ExtraStyles,
                           const std::string& ExternalCSS, const std::string& CPPrefix,
                           TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor,

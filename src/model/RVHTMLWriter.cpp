@@ -101,7 +101,7 @@ std::string UnicodeToUTF8HTML(const std::string& Source, bool HTMLCode) {
 }
 
 std::string TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8) {
-  TMemoryStream css;
+  TRVOutputStream css;
   Style->TextStyles[StyleNo].SaveCSSToStream(css, nullptr, false, UTF8);
   return css.Data();
 }
@@ -109,7 +109,7 @@ std::string TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8) {
 // One walk over the items of a document, writing its paragraphs, spans and items.
 class THTMLBodyPass {
  public:
-  THTMLBodyPass(TCustomRVData* RVData, TRVStyle* Style, TMemoryStream& Stream,
+  THTMLBodyPass(TCustomRVData* RVData, TRVStyle* Style, TRVOutputStream& Stream,
                 const std::string& Path, const std::string& ImagesPrefix,
                 const std::string& CPPrefix, TRVSaveOptions Options, TColor Color,
                 TColor& CurrentFileColor, int& ImageSaveNo, TRVHTMLBullets* Bullets)
@@ -293,7 +293,7 @@ class THTMLBodyPass {
   TCustomRVData* D;
   TCustomRVData* Root;
   TRVStyle* St;
-  TMemoryStream& S;
+  TRVOutputStream& S;
   const std::string& Path;
   const std::string& ImagesPrefix;
   std::string CPPrefix;
@@ -315,7 +315,7 @@ class THTMLBodyPass {
 };
 
 // The class-based style sheet of a page saved without inline CSS.
-void WriteStyleClasses(TMemoryStream& S, TRVStyle* St, bool UTF8) {
+void WriteStyleClasses(TRVOutputStream& S, TRVStyle* St, bool UTF8) {
   for (int i = 0; i < St->TextStyles.Count(); ++i) {
     RVWriteLn(S, ".rvts" + std::to_string(i));
     RVWriteLn(S, "{");
@@ -330,7 +330,7 @@ void WriteStyleClasses(TMemoryStream& S, TRVStyle* St, bool UTF8) {
   }
 }
 
-void WriteHead(TCustomRVData* D, TRVStyle* St, TMemoryStream& S, const std::string& Title,
+void WriteHead(TCustomRVData* D, TRVStyle* St, TRVOutputStream& S, const std::string& Title,
                const std::string& ExtraStyles, const std::string& ExternalCSS,
                TRVSaveOptions Options, TColor Color, int LeftMargin, int TopMargin, int RightMargin,
                int BottomMargin) {
@@ -379,7 +379,7 @@ void WriteHead(TCustomRVData* D, TRVStyle* St, TMemoryStream& S, const std::stri
   RVWrite(S, root->GetExtraHTMLCode(rv_thms_Body, true));
 }
 
-void WriteEnd(TCustomRVData* D, TMemoryStream& S) {
+void WriteEnd(TCustomRVData* D, TRVOutputStream& S) {
   RVWriteLn(S, "");
   RVWrite(S, D->GetAbsoluteRootData()->GetExtraHTMLCode(rv_thms_End, true));
   RVWriteLn(S, "</body></html>");
@@ -451,7 +451,7 @@ std::string GetParaCSS(TCustomRVData* RVData, const TCustomRVItemInfo* Item, boo
                        TRVSaveOptions Options) {
   std::string css;
   if (Options.Has(rvsoInlineCSS)) {
-    TMemoryStream m;
+    TRVOutputStream m;
     RVData->GetRVStyle()->ParaStyles[Item->ParaNo].SaveCSSToStream(m, nullptr, false, false,
                                                                    IgnoreLeftIndents);
     css = m.Data();
@@ -499,7 +499,7 @@ std::string GetHTMLATag(TCustomRVData* RVData, int ItemNo, const std::string& CS
   return tag;
 }
 
-void SaveHTMLCheckpoint(TMemoryStream& Stream, const TRVCPInfo* Checkpoint, int& CheckpointCounter,
+void SaveHTMLCheckpoint(TRVOutputStream& Stream, const TRVCPInfo* Checkpoint, int& CheckpointCounter,
                         const std::string& Prefix, bool FromNewLine, TRVSaveOptions Options) {
   if (!Checkpoint) return;
   if (FromNewLine) RVWriteLn(Stream, "");
@@ -513,7 +513,7 @@ void SaveHTMLCheckpoint(TMemoryStream& Stream, const TRVCPInfo* Checkpoint, int&
 }
 
 bool TCustomRVData::SaveHTMLToStreamEx(
-    TMemoryStream& Stream, const std::string& Path, const std::string& Title,
+    TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
     const std::string& ImagesPrefix, const std::string& ExtraStyles, const std::string& ExternalCSS,
     const std::string& CPPrefix, TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor,
     int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
@@ -535,7 +535,9 @@ bool TCustomRVData::SaveHTMLToStreamEx(
     if (!firstOnly && !middleOnly) WriteEnd(this, Stream);
   } catch (const std::exception&) {
     // The page stays as far as it was written.
+    Stream.Flush();
     return false;
   }
+  Stream.Flush();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "html/RVHTMLTypes.h"
 #include "model/CRVData.h"
 #include "model/RVItem.h"
+#include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 #include "platform/RVTypes.h"
 
@@ -59,5 +60,5 @@ std::string GetParaStyleAttribute(TCustomRVData* RVData, const TCustomRVItemInfo
 std::string GetHTMLATag(TCustomRVData* RVData, int ItemNo, const std::string& CSS, bool UTF8);
 
 // Writes the anchor of a checkpoint (nothing for none) and advances the counter.
-void SaveHTMLCheckpoint(TMemoryStream& Stream, const TRVCPInfo* Checkpoint, int& CheckpointCounter,
+void SaveHTMLCheckpoint(TRVOutputStream& Stream, const TRVCPInfo* Checkpoint, int& CheckpointCounter,
                         const std::string& Prefix, bool FromNewLine, TRVSaveOptions Options);

@@ -471,7 +471,7 @@ void TRVBreakItemInfo::Assign(const TCustomRVItemInfo& Source) {
 }
 
 // The base item writes nothing into a page.
-void TCustomRVItemInfo::SaveToHTML(TMemoryStream& /*Stream*/, TCustomRVData* /*RVData*/,
+void TCustomRVItemInfo::SaveToHTML(TRVOutputStream& /*Stream*/, TCustomRVData* /*RVData*/,
                                    int /*ItemNo*/, const TRVRawByteString& /*Text*/,
                                    const std::string& /*Path*/, const std::string& /*ImagesPrefix*/,
                                    int& /*ImageSaveNo*/, TColor /*CurrentFileColor*/,

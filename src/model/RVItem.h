@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "html/RVHTMLTypes.h"
+#include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 #include "platform/Platform.h"
 #include "platform/RVTypes.h"
@@ -226,7 +227,7 @@ class TCustomRVItemInfo {
   // fields when Source is of their class.
   virtual void Assign(const TCustomRVItemInfo& Source);
   // Writes the item into an HTML page (the HTML writer defines these).
-  virtual void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  virtual void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                           const TRVRawByteString& Text, const std::string& Path,
                           const std::string& ImagesPrefix, int& ImageSaveNo,
                           TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,
@@ -303,7 +304,7 @@ class TRVTabItemInfo : public TRVRectItemInfo {
   bool GetBoolValueEx(TRVItemBoolPropertyEx Prop, const TRVStyle* RVStyle) const override;
   void Assign(const TCustomRVItemInfo& Source) override;
   TRVRawByteString AsText(bool Unicode) const override;
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                   const TRVRawByteString& Text, const std::string& Path,
                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
                   TRVSaveOptions SaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override;
@@ -323,7 +324,7 @@ class TRVControlItemInfo : public TRVRectItemInfo {
   void Assign(const TCustomRVItemInfo& Source) override;
   bool SetExtraIntProperty(TRVExtraItemProperty Prop, int32_t Value) override;
   bool GetExtraIntProperty(TRVExtraItemProperty Prop, int32_t& Value) const override;
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                   const TRVRawByteString& Text, const std::string& Path,
                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
                   TRVSaveOptions SaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override;
@@ -361,7 +362,7 @@ class TRVGraphicItemInfo : public TRVRectItemInfo {
   bool GetExtraIntProperty(TRVExtraItemProperty Prop, int32_t& Value) const override;
   bool SetExtraStrProperty(TRVExtraItemStrProperty Prop, const std::string& Value) override;
   bool GetExtraStrProperty(TRVExtraItemStrProperty Prop, std::string& Value) const override;
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                   const TRVRawByteString& Text, const std::string& Path,
                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
                   TRVSaveOptions SaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override;
@@ -395,7 +396,7 @@ class TRVBulletItemInfo : public TRVRectItemInfo {
   bool GetExtraIntProperty(TRVExtraItemProperty Prop, int32_t& Value) const override;
   bool SetExtraStrProperty(TRVExtraItemStrProperty Prop, const std::string& Value) override;
   bool GetExtraStrProperty(TRVExtraItemStrProperty Prop, std::string& Value) const override;
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                   const TRVRawByteString& Text, const std::string& Path,
                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
                   TRVSaveOptions SaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override;
@@ -429,7 +430,7 @@ class TRVBreakItemInfo : public TRVFullLineItemInfo {
   bool GetBoolValue(TRVItemBoolProperty Prop) const override;
   bool GetBoolValueEx(TRVItemBoolPropertyEx Prop, const TRVStyle* RVStyle) const override;
   void Assign(const TCustomRVItemInfo& Source) override;
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                   const TRVRawByteString& Text, const std::string& Path,
                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
                   TRVSaveOptions SaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override;

@@ -12,7 +12,7 @@
 
 // A tab is as wide as SpacesInTab columns (8 when unset): " &nbsp;" pieces of two
 // columns, or the leader repeated.
-void TRVTabItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int /*ItemNo*/,
+void TRVTabItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int /*ItemNo*/,
                                 const TRVRawByteString& /*Text*/, const std::string& /*Path*/,
                                 const std::string& /*ImagesPrefix*/, int& /*ImageSaveNo*/,
                                 TColor /*CurrentFileColor*/, TRVSaveOptions /*SaveOptions*/,
@@ -30,7 +30,7 @@ void TRVTabItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, in
   for (int k = 0; k < times; ++k) RVWrite(Stream, piece);
 }
 
-void TRVBreakItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* /*RVData*/, int /*ItemNo*/,
+void TRVBreakItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVData*/, int /*ItemNo*/,
                                   const TRVRawByteString& /*Text*/, const std::string& /*Path*/,
                                   const std::string& /*ImagesPrefix*/, int& /*ImageSaveNo*/,
                                   TColor /*CurrentFileColor*/, TRVSaveOptions SaveOptions,
@@ -49,7 +49,7 @@ void TRVBreakItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* /*RVData
     RVWrite(Stream, start + "color=" + RV_GetHTMLRGBStr(Color, true) + " " + title + ending + ">");
 }
 
-void TRVControlItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int /*ItemNo*/,
+void TRVControlItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int /*ItemNo*/,
                                     const TRVRawByteString& /*Text*/, const std::string& Path,
                                     const std::string& /*ImagesPrefix*/, int& /*ImageSaveNo*/,
                                     TColor /*CurrentFileColor*/, TRVSaveOptions /*SaveOptions*/,

@@ -163,7 +163,7 @@ void RVSaveImageSharedImageInHTML(TCustomImageList* ImageList, int ImageIndex, T
 
 // ---- Items -----------------------------------------------------------------------------------
 
-void TRVGraphicItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+void TRVGraphicItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                                     const TRVRawByteString& /*Text*/, const std::string& Path,
                                     const std::string& ImagesPrefix, int& ImageSaveNo,
                                     TColor CurrentFileColor, TRVSaveOptions SaveOptions,
@@ -209,7 +209,7 @@ void TRVGraphicItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData
                       "\"" + RV_HTMLGetEndingSlash(SaveOptions) + ">");
 }
 
-void TRVBulletItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+void TRVBulletItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                                    const TRVRawByteString& /*Text*/, const std::string& Path,
                                    const std::string& ImagesPrefix, int& ImageSaveNo,
                                    TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/RVStyleBase.h"
+#include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 #include "platform/RVTypes.h"
 
@@ -79,8 +80,8 @@ class TRVListLevel {
   bool HasVariableWidth() const;
   bool IsSimpleEqual(const TRVListLevel& Value) const;
   // The opening and closing list tags of the level in a page (RVMarkerHTML.cpp).
-  void HTMLOpenTag(TMemoryStream& Stream, bool UseCSS) const;
-  void HTMLCloseTag(TMemoryStream& Stream, bool UseCSS) const;
+  void HTMLOpenTag(TRVOutputStream& Stream, bool UseCSS) const;
+  void HTMLCloseTag(TRVOutputStream& Stream, bool UseCSS) const;
 
   TRVListLevelCollection* GetCollection() const { return FCollection; }
   int GetIndex() const;

@@ -67,17 +67,17 @@ class TRVMarkerItemInfo : public TRVRectItemInfo {
 
   // ---- HTML (RVMarkerHTML.cpp) ----
   // Nothing: the list elements carry the numbers (markers as text are not supported).
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                   const TRVRawByteString& Text, const std::string& Path,
                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
                   TRVSaveOptions SaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override;
   // Closes the list elements of this marker's list from OldLevelNo down to NewLevelNo
   // and opens them up to NewLevelNo (-1: none open); a line end when the level changed.
-  void HTMLOpenOrCloseTags(TMemoryStream& Stream, int OldLevelNo, int NewLevelNo,
+  void HTMLOpenOrCloseTags(TRVOutputStream& Stream, int OldLevelNo, int NewLevelNo,
                            const TRVStyle* RVStyle, bool UseCSS) const;
   // Adjusts the open list elements for this marker, given the marker whose list item
   // was open before (or none).
-  void SaveHTMLSpecial(TMemoryStream& Stream, const TRVMarkerItemInfo* Prev,
+  void SaveHTMLSpecial(TRVOutputStream& Stream, const TRVMarkerItemInfo* Prev,
                        const TRVStyle* RVStyle, bool UseCSS) const;
   // The extra style attribute of the marker's li element, or empty.
   std::string GetLICSS(TCustomRVData* RVData, int ItemNo, const std::string& Path,

@@ -10,7 +10,7 @@
 
 // ---- TRVListLevel ---------------------------------------------------------------------------
 
-void TRVListLevel::HTMLOpenTag(TMemoryStream& Stream, bool UseCSS) const {
+void TRVListLevel::HTMLOpenTag(TRVOutputStream& Stream, bool UseCSS) const {
   std::string style;
   if (UseCSS) {
     // Nested lists sit inside their parent's margin: only the difference counts.
@@ -47,20 +47,20 @@ void TRVListLevel::HTMLOpenTag(TMemoryStream& Stream, bool UseCSS) const {
   RVWrite(Stream, "<ol" + type + style + ">");
 }
 
-void TRVListLevel::HTMLCloseTag(TMemoryStream& Stream, bool /*UseCSS*/) const {
+void TRVListLevel::HTMLCloseTag(TRVOutputStream& Stream, bool /*UseCSS*/) const {
   RVWrite(Stream, HasNumbering() ? "</ol>" : "</ul>");
 }
 
 // ---- TRVMarkerItemInfo ------------------------------------------------------------------------
 
-void TRVMarkerItemInfo::SaveToHTML(TMemoryStream& /*Stream*/, TCustomRVData* /*RVData*/,
+void TRVMarkerItemInfo::SaveToHTML(TRVOutputStream& /*Stream*/, TCustomRVData* /*RVData*/,
                                    int /*ItemNo*/, const TRVRawByteString& /*Text*/,
                                    const std::string& /*Path*/, const std::string& /*ImagesPrefix*/,
                                    int& /*ImageSaveNo*/, TColor /*CurrentFileColor*/,
                                    TRVSaveOptions /*SaveOptions*/, bool /*UseCSS*/,
                                    TRVHTMLBullets* /*Bullets*/) {}
 
-void TRVMarkerItemInfo::HTMLOpenOrCloseTags(TMemoryStream& Stream, int OldLevelNo, int NewLevelNo,
+void TRVMarkerItemInfo::HTMLOpenOrCloseTags(TRVOutputStream& Stream, int OldLevelNo, int NewLevelNo,
                                             const TRVStyle* RVStyle, bool UseCSS) const {
   for (int L = OldLevelNo; L > NewLevelNo; --L)
     if (const TRVListLevel* V = GetLevelInfoEx(RVStyle, L)) V->HTMLCloseTag(Stream, UseCSS);
@@ -69,7 +69,7 @@ void TRVMarkerItemInfo::HTMLOpenOrCloseTags(TMemoryStream& Stream, int OldLevelN
   if (OldLevelNo != NewLevelNo) RVWriteLn(Stream, "");
 }
 
-void TRVMarkerItemInfo::SaveHTMLSpecial(TMemoryStream& Stream, const TRVMarkerItemInfo* Prev,
+void TRVMarkerItemInfo::SaveHTMLSpecial(TRVOutputStream& Stream, const TRVMarkerItemInfo* Prev,
                                         const TRVStyle* RVStyle, bool UseCSS) const {
   if (!Prev) {
     HTMLOpenOrCloseTags(Stream, -1, Level, RVStyle, UseCSS);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/RVStyleBase.h"
+#include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 #include "platform/RVTypes.h"
 
@@ -208,7 +209,7 @@ class TCustomRVParaInfo : public TCustomRVInfo {
 
   // Writes the CSS declarations of the style (each " name: value;"), all of them
   // without BaseStyle, else those that differ from it; CR LF after each when Multiline.
-  void SaveCSSToStream(TMemoryStream& Stream, const TCustomRVParaInfo* BaseStyle, bool Multiline,
+  void SaveCSSToStream(TRVOutputStream& Stream, const TCustomRVParaInfo* BaseStyle, bool Multiline,
                        bool IgnoreLeftAlignment, bool IgnoreLeftIndents) const;
 
   void SetBorder(const TRVBorder& Value) { Border.Assign(Value); }

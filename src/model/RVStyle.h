@@ -11,6 +11,7 @@
 #include "model/RVListStyle.h"
 #include "model/RVParaStyle.h"
 #include "model/RVStyleBase.h"
+#include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 #include "platform/RVTypes.h"
 
@@ -87,7 +88,7 @@ class TCustomRVFontInfo : public TCustomRVInfo {
   // Writes the CSS declarations of the style (each " name: value;"), all of them
   // without BaseStyle, else those that differ from it; CR LF after each when Multiline.
   // With UTF8 the font name is converted from the system code page to UTF-8.
-  void SaveCSSToStream(TMemoryStream& Stream, const TCustomRVFontInfo* BaseStyle, bool Multiline,
+  void SaveCSSToStream(TRVOutputStream& Stream, const TCustomRVFontInfo* BaseStyle, bool Multiline,
                        bool UTF8) const;
 
   TRVBiDiMode BiDiMode = rvbdUnspecified;

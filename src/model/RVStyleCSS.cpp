@@ -124,7 +124,7 @@ const char* AlignmentName(TRVAlignment a) {
 
 }  // namespace
 
-void TCustomRVFontInfo::SaveCSSToStream(TMemoryStream& Stream, const TCustomRVFontInfo* BaseStyle,
+void TCustomRVFontInfo::SaveCSSToStream(TRVOutputStream& Stream, const TCustomRVFontInfo* BaseStyle,
                                         bool Multiline, bool UTF8) const {
   const TCustomRVFontInfo* base = BaseStyle;
   auto write = [&](const std::string& s) { RVWriteX(Stream, s, Multiline); };
@@ -160,7 +160,7 @@ void TCustomRVFontInfo::SaveCSSToStream(TMemoryStream& Stream, const TCustomRVFo
     write(" text-decoration: " + deco + ";");
 }
 
-void TCustomRVParaInfo::SaveCSSToStream(TMemoryStream& Stream, const TCustomRVParaInfo* BaseStyle,
+void TCustomRVParaInfo::SaveCSSToStream(TRVOutputStream& Stream, const TCustomRVParaInfo* BaseStyle,
                                         bool Multiline, bool IgnoreLeftAlignment,
                                         bool IgnoreLeftIndents) const {
   const TCustomRVParaInfo* base = BaseStyle;

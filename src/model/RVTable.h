@@ -306,7 +306,7 @@ class TRVTableItemInfo : public TRVFullLineItemInfo {
   bool SetExtraStrProperty(TRVExtraItemStrProperty Prop, const std::string& Value) override;
   bool GetExtraStrProperty(TRVExtraItemStrProperty Prop, std::string& Value) const override;
   // The table in HTML (RVTableHTML.cpp).
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData* RVData, int ItemNo,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int ItemNo,
                   const TRVRawByteString& Text, const std::string& Path,
                   const std::string& ImagesPrefix, int& ImageSaveNo, TColor CurrentFileColor,
                   TRVSaveOptions SaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override;

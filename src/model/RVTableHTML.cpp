@@ -102,7 +102,7 @@ std::string TRVTableItemInfo::GetCellBorderCSS(const TRVTableCellData* Cell, boo
   return CSS;
 }
 
-void TRVTableItemInfo::SaveToHTML(TMemoryStream& Stream, TCustomRVData* /*RVData*/, int /*ItemNo*/,
+void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVData*/, int /*ItemNo*/,
                                   const TRVRawByteString& /*Text*/, const std::string& Path,
                                   const std::string& ImagesPrefix, int& ImageSaveNo,
                                   TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,

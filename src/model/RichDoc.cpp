@@ -25,7 +25,7 @@ bool TCustomRichDoc::LoadRTFFromStream(TMemoryStream& Stream) {
   return RVData_->LoadRTFFromStream(Stream) == RVRTFImportOK;
 }
 
-bool TCustomRichDoc::SaveHTMLToStreamEx(TMemoryStream& Stream, const std::string& Path,
+bool TCustomRichDoc::SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path,
                                         const std::string& Title, const std::string& AImagesPrefix,
                                         const std::string& ExtraStyles,
                                         const std::string& ExternalCSS, const std::string& CPPrefix,

@@ -51,7 +51,7 @@ class TCustomRichDoc {
   void Clear();
   // True exactly when the reader reports success; false without import settings.
   bool LoadRTFFromStream(TMemoryStream& Stream);
-  bool SaveHTMLToStreamEx(TMemoryStream& Stream, const std::string& Path, const std::string& Title,
+  bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
                           const std::string& ImagesPrefix, const std::string& ExtraStyles,
                           const std::string& ExternalCSS, const std::string& CPPrefix,
                           TRVSaveOptions Options);

@@ -2,9 +2,12 @@
 // Code pages live in CodePage.cpp.
 #include "Platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 // ---- Standard streams ----------------------------------------------------------
 
@@ -18,38 +21,65 @@ std::string PlatformTextModeIn(const std::string& raw) {
   return out;
 }
 
-std::string PlatformReadStdinText() {
-  std::string out;
-  char buffer[4096];
+void PlatformReadStdinText(TRVByteSink& Out) {
+  std::vector<char> buffer(64 * 1024);
   for (;;) {
-    size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+    size_t n = std::fread(buffer.data(), 1, buffer.size(), stdin);
     if (n == 0) break;
-    for (size_t k = 0; k < n; ++k) {
-      // The first 0x1A ends the input: nothing after it is read.
-      if (buffer[k] == '\x1A') return out;
-      if (buffer[k] != '\r') out.push_back(buffer[k]);
-    }
+    // The first 0x1A ends the input: nothing after it is read.
+    const char* eof = static_cast<const char*>(std::memchr(buffer.data(), '\x1A', n));
+    if (eof) n = static_cast<size_t>(eof - buffer.data());
+    // CR bytes are dropped where there are any.
+    char* end = buffer.data() + n;
+    if (std::memchr(buffer.data(), '\r', n)) end = std::remove(buffer.data(), end, '\r');
+    Out.Write(buffer.data(), static_cast<size_t>(end - buffer.data()));
+    if (eof) break;
   }
-  return out;
+}
+
+std::string PlatformReadStdinText() {
+  TRVStringSink text;
+  PlatformReadStdinText(text);
+  return std::move(text.Bytes);
 }
 
 std::string PlatformTextModeOut(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (char c : bytes) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
+  TRVStringSink sink;
+  TRVTextModeSink(sink).Write(bytes.data(), bytes.size());
+  return std::move(sink.Bytes);
+}
+
+void TRVTextModeSink::Write(const char* Data, size_t Count) {
+  // Pieces larger than a block are translated a block at a time, so the translation
+  // never holds more than one block beside its input.
+  constexpr size_t kBlock = 64 * 1024;
+  while (Count > 0) {
+    const size_t n = std::min(Count, kBlock);
+    block_.resize(n * 2);
+    char* o = block_.data();
+    const char* p = Data;
+    const char* end = Data + n;
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* stop = lf ? lf : end;
+      std::memcpy(o, p, static_cast<size_t>(stop - p));
+      o += stop - p;
+      p = stop;
+      if (lf) {
+        *o++ = '\r';
+        *o++ = '\n';
+        ++p;
+      }
+    }
+    out_.Write(block_.data(), static_cast<size_t>(o - block_.data()));
+    Data += n;
+    Count -= n;
   }
-  return out;
 }
 
 void PlatformWriteStdoutText(const std::string& bytes) {
-  // Translated in blocks, so a large page is not held a second time.
-  constexpr size_t kBlock = 64 * 1024;
-  for (size_t at = 0; at < bytes.size(); at += kBlock) {
-    std::string out = PlatformTextModeOut(bytes.substr(at, kBlock));
-    std::fwrite(out.data(), 1, out.size(), stdout);
-  }
+  TRVFileSink out(stdout);
+  TRVTextModeSink(out).Write(bytes.data(), bytes.size());
   std::fflush(stdout);
 }
 

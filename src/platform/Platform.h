@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+#include "ByteSink.h"
 
 // 8-bit strings hold bytes; UTF-16 text is std::u16string. Where the model keeps
 // Unicode text inside an 8-bit string it is raw UTF-16LE (two bytes a code unit).
@@ -15,12 +18,37 @@ using TRVUnicodeString = std::u16string;
 // Reads all of standard input as text mode does: CR bytes dropped, the first 0x1A
 // byte ends the input. Reads in 4096-byte blocks.
 std::string PlatformReadStdinText();
+// The same, handing the text to a sink a block at a time as it arrives.
+void PlatformReadStdinText(TRVByteSink& Out);
 // Applies the text-mode input rule to bytes already read (for tests).
 std::string PlatformTextModeIn(const std::string& raw);
 // Writes to standard output as text mode does: every LF goes out as CR LF.
 void PlatformWriteStdoutText(const std::string& bytes);
 // The text-mode output rule on bytes (for tests).
 std::string PlatformTextModeOut(const std::string& bytes);
+
+// Passes bytes on to another sink as text mode writes them: every LF as CR LF,
+// translated a piece at a time.
+class TRVTextModeSink : public TRVByteSink {
+ public:
+  explicit TRVTextModeSink(TRVByteSink& Out) : out_(Out) {}
+  void Write(const char* Data, size_t Count) override;
+
+ private:
+  TRVByteSink& out_;
+  std::string block_;
+};
+
+// Writes bytes to a C stream unchanged (standard output is opened in binary mode here;
+// text mode is TRVTextModeSink's work).
+class TRVFileSink : public TRVByteSink {
+ public:
+  explicit TRVFileSink(std::FILE* File) : file_(File) {}
+  void Write(const char* Data, size_t Count) override { std::fwrite(Data, 1, Count, file_); }
+
+ private:
+  std::FILE* file_;
+};
 
 // ---- Resolution -----------------------------------------------------------------
 // Program-wide override of the resolution; 0 (unset) in the filter.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -41,6 +42,21 @@ TEST_P(Base64Test, Decodes) {
   EXPECT_EQ(buffer[length], 0) << "decoded bytes end with a zero byte";
 }
 
+// Input that arrives in pieces decodes as the whole does, wherever it is split, including
+// between the digits of a group and just before or after a pad or a zero byte.
+TEST_P(Base64Test, DecodesInPieces) {
+  const Base64Case& c = GetParam();
+  for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
+    std::string out = "stale";
+    out.clear();
+    TBase64Decoder decoder(out);
+    for (size_t at = 0; at < c.input.size(); at += piece)
+      decoder.Feed(c.input.data() + at, std::min(piece, c.input.size() - at));
+    EXPECT_EQ(decoder.Finish(), c.ok) << "pieces of " << piece;
+    EXPECT_EQ(out, c.ok ? c.expected : "") << "pieces of " << piece;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Envelope, Base64Test,
     testing::Values(Base64Case{"Marker", "WklQDQo=", true, "ZIP\r\n"},
@@ -55,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Base64Case{"PadAtStart", "=QUJD", true, ""},
                     Base64Case{"ZeroByteEndsInput", "QUJD\0QUJD"s, true, "ABC"},
                     Base64Case{"ZeroBytesDecoded", "AAAA", true, "\0\0\0"s},
-                    Base64Case{"OnlyNoise", "!!!\r\n", true, ""}),
+                    Base64Case{"OnlyNoise", "!!!\r\n", true, ""},
+                    Base64Case{"GroupsAfterNoiseInsideAGroup", "QU\nJDQUJD\nQUJDQUJDQQ", true,
+                               "ABCABCABCABCA"},
+                    Base64Case{"ThreeDigitsLeft", "QUJDQUI", true, "ABCAB"}),
     [](const testing::TestParamInfo<Base64Case>& info) { return std::string(info.param.name); });
 
 TEST(Base64, LengthBoundsTheInput) {

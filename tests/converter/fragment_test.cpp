@@ -1,6 +1,7 @@
 // Cutting the body's content out of the page, and the bytes printed for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -33,6 +34,22 @@ TEST_P(ExtractTest, CutsBody) {
   EXPECT_EQ(result, c.content);
 }
 
+// The page written piece by piece through the cutter prints what cutting the whole page
+// prints: the content up to its first zero byte, then a newline. Pieces of one byte
+// split every tag; larger ones split the end tag and the held-back tail in other places.
+TEST_P(ExtractTest, CutsBodyWhileWritten) {
+  const FragmentCase& c = GetParam();
+  const std::string printed = std::string(c.content.c_str()) + "\n";
+  for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, c.page.size() + 1}) {
+    TRVStringSink out;
+    TElementContentCutter cutter("body", out);
+    for (size_t at = 0; at < c.page.size(); at += piece)
+      cutter.Write(c.page.data() + at, std::min(piece, c.page.size() - at));
+    cutter.Finish();
+    EXPECT_EQ(out.Bytes, printed) << "pieces of " << piece;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fragment, ExtractTest,
     testing::Values(
@@ -52,7 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         FragmentCase{"EndTagWithSpace", "<body>y</body >z", true, "y"},
         FragmentCase{"TextAfterEndIgnored", "<body>y</body><body>z</body>", true, "y"},
         FragmentCase{"ZeroBytesKept", "<body>a\0b</body>"s, true, "a\0b"s},
-        FragmentCase{"StartTagNeverClosed", "<body", false, ""}),
+        FragmentCase{"StartTagNeverClosed", "<body", false, ""},
+        FragmentCase{"TextLikeTags", "<body>a<bodyx>b</bodyx>c</bodyd>e<\n</body>", true,
+                     "a<bodyx>b</bodyx>c</bodyd>e<\n"},
+        FragmentCase{"StartTagAcrossLines", "<p>\r\n<body\r\n  class=a\r\n>x</body>", true, "x"},
+        FragmentCase{"ZeroByteBeforeEnd", "<body>a\0bcdefgh</body>"s, true, "a\0bcdefgh"s},
+        FragmentCase{"CutShortAfterLessThan", "<body>a<", true, ""},
+        FragmentCase{"CutShortInsideEndTag", "<body>abcdefg</bo", true, "abcde"},
+        FragmentCase{"CutShortZeroInDroppedTail", "<body>abcdefg\0"s, true, "ab"}),
     [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
 
 TEST(Fragment, PrintedUpToZeroByteThenNewline) {
@@ -60,6 +84,16 @@ TEST(Fragment, PrintedUpToZeroByteThenNewline) {
   EXPECT_EQ(FragmentOutputText("a\0b"s), "a\n");
   // Through standard output's text mode the writer's CR LF becomes CR CR LF.
   EXPECT_EQ(PlatformTextModeOut(FragmentOutputText("\r\nHello\r\n")), "\r\r\nHello\r\r\n\r\n");
+}
+
+// Text mode over pieces larger than its block, with line feeds on both sides of the
+// block boundary and at the very start and end.
+TEST(Fragment, TextModeAcrossBlocks) {
+  std::string bytes(70000, 'a');
+  bytes[0] = bytes[65535] = bytes[65536] = bytes[69999] = '\n';
+  std::string expected = "\r\n" + std::string(65534, 'a') + "\r\n\r\n" +
+                         std::string(69999 - 65537, 'a') + "\r\n";
+  EXPECT_EQ(PlatformTextModeOut(bytes), expected);
 }
 
 }  // namespace

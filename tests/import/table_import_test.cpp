@@ -440,7 +440,7 @@ TEST(ImportTable, SixtyFourNestedTables) {
   }
   EXPECT_EQ(Depth, kMaxTableNesting);
 
-  TMemoryStream Out;
+  TRVOutputStream Out;
   ASSERT_TRUE(H.Doc.SaveHTMLToStreamEx(Out, "", "", "", "", "", "", {rvsoInlineCSS}));
   const std::string Page = Out.Data();
   size_t Tables = 0;

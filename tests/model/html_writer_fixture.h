@@ -94,7 +94,7 @@ struct Page {
   TCustomRVData* D() { return Doc.RVData(); }
 
   std::string Save(TRVSaveOptions Options = {rvsoInlineCSS}) {
-    TMemoryStream out;
+    TRVOutputStream out;
     EXPECT_TRUE(Doc.SaveHTMLToStreamEx(out, "", "", "", "", "", "", Options));
     return out.Data();
   }

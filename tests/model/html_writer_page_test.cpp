@@ -32,9 +32,9 @@ TEST(HTMLWriterPage, EmptyDocumentIsHeadAndEnd) {
 TEST(HTMLWriterPage, NoStyleSheetWritesNothing) {
   TRichDoc doc;
   AddText(doc.RVData(), "", 0);  // never reached: the save refuses first
-  TMemoryStream out;
+  TRVOutputStream out;
   EXPECT_FALSE(doc.SaveHTMLToStreamEx(out, "", "", "", "", "", "", {rvsoInlineCSS}));
-  EXPECT_EQ(out.Size(), 0);
+  EXPECT_TRUE(out.Data().empty());
 }
 
 TEST(HTMLWriterPage, HeadFromArgumentsAndStyleSheet) {
@@ -45,7 +45,7 @@ TEST(HTMLWriterPage, HeadFromArgumentsAndStyleSheet) {
   p.Doc.TopMargin = 2;
   p.Doc.RightMargin = 3;
   p.Doc.BottomMargin = 4;
-  TMemoryStream out;
+  TRVOutputStream out;
   ASSERT_TRUE(p.Doc.SaveHTMLToStreamEx(out, "", "My <title>", "", "p { color: red }", "", "",
                                        {rvsoInlineCSS}));
   EXPECT_EQ(out.Data(),
@@ -105,7 +105,7 @@ class TProbeItem : public TRVRectItemInfo {
   }
   bool Throw;
   TColor SeenColor = 0;
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData*, int, const TRVRawByteString&,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData*, int, const TRVRawByteString&,
                   const std::string&, const std::string&, int&, TColor CurrentFileColor,
                   TRVSaveOptions, bool UseCSS, TRVHTMLBullets* Bullets) override {
     if (Throw) throw ERichDocError("cannot create file");
@@ -123,7 +123,7 @@ TEST(HTMLWriterPage, ExceptionStopsTheSave) {
   probe->SetSameAsPrev(true);
   p.D()->AddItemAsIs("", std::move(probe));
   AddText(p.D(), "after", 0);
-  TMemoryStream out;
+  TRVOutputStream out;
   EXPECT_FALSE(p.Doc.SaveHTMLToStreamEx(out, "", "", "", "", "", "", {rvsoInlineCSS}));
   // What was written stays; nothing is closed and the end is not written.
   EXPECT_EQ(out.Data(), kHead + "\r\n" + PTag() + Span() + "before</span>");
@@ -135,7 +135,7 @@ TEST(HTMLWriterPage, OddSymbolUnicodeTextFailsTheSave) {
   p.Style.TextStyles[sym].FontName = "symbol";
   p.Style.TextStyles[sym].Unicode = true;
   AddText(p.D(), "abc", sym);
-  TMemoryStream out;
+  TRVOutputStream out;
   EXPECT_FALSE(p.Doc.SaveHTMLToStreamEx(out, "", "", "", "", "", "", {rvsoInlineCSS}));
   EXPECT_EQ(out.Data().find("</body>"), std::string::npos);
 }
@@ -154,7 +154,7 @@ TEST(HTMLWriterPage, ParagraphBackgroundIsTheCurrentFileColor) {
   p.D()->AddItemAsIs("", std::move(second));
   TColor current = 0;
   int imageSaveNo = 0;
-  TMemoryStream out;
+  TRVOutputStream out;
   ASSERT_TRUE(p.D()->SaveHTMLToStreamEx(out, "", "", "", "", "", "", {rvsoInlineCSS}, 0xFF00FF,
                                         current, imageSaveNo, 0, 0, 0, 0, nullptr, nullptr));
   EXPECT_EQ(inYellow->SeenColor, 0x00FFFFu);
@@ -199,7 +199,7 @@ TEST(HTMLWriterPage, HooksOfTheTopDocument) {
   d.FirstJumpNo = 5;
   TColor current = clNone;
   int imageSaveNo = 0;
-  TMemoryStream out;
+  TRVOutputStream out;
   ASSERT_TRUE(d.SaveHTMLToStreamEx(out, "", "", "", "", "", "", {rvsoInlineCSS}, clNone, current,
                                    imageSaveNo, 0, 0, 0, 0, nullptr, nullptr));
   const std::string link = F("normal", "#008000", "underline");

@@ -157,7 +157,7 @@ TEST(HTMLWriterRuns, Checkpoints) {
                           "a<a name=RichDocCheckpoint1></a>\r\nb</span></p>\r\n" +
                           "<a name=RichDocCheckpoint2></a>\r\n");
 
-  TMemoryStream out;
+  TRVOutputStream out;
   int counter = 4;
   TRVCPInfo named;
   named.Name = "here";
@@ -182,7 +182,7 @@ TEST(HTMLWriterRuns, HorizontalLinesStandBetweenParagraphs) {
 
 TEST(HTMLWriterRuns, LineItemWithoutCSS) {
   TRVBreakItemInfo line(nullptr, 3, rvbsLine, 0x00FF00);
-  TMemoryStream out;
+  TRVOutputStream out;
   int imageSaveNo = 0;
   line.SaveToHTML(out, nullptr, 0, "", "", "", imageSaveNo, clNone, {}, false, nullptr);
   line.SaveToHTML(out, nullptr, 0, "", "", "", imageSaveNo, clNone, {rvsoXHTML}, true, nullptr);
@@ -200,7 +200,7 @@ class TBlockItem : public TRVFullLineItemInfo {
   bool GetBoolValue(TRVItemBoolProperty Prop) const override {
     return Prop == rvbpNoHTML_P || TRVFullLineItemInfo::GetBoolValue(Prop);
   }
-  void SaveToHTML(TMemoryStream& Stream, TCustomRVData*, int, const TRVRawByteString&,
+  void SaveToHTML(TRVOutputStream& Stream, TCustomRVData*, int, const TRVRawByteString&,
                   const std::string&, const std::string&, int&, TColor, TRVSaveOptions, bool,
                   TRVHTMLBullets*) override {
     Stream.WriteString("<table></table>");

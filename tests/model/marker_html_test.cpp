@@ -13,7 +13,7 @@ namespace {
 using namespace html_writer_test;
 
 std::string OpenTag(const TRVListLevel& V, bool UseCSS = true) {
-  TMemoryStream S;
+  TRVOutputStream S;
   V.HTMLOpenTag(S, UseCSS);
   return S.Data();
 }
@@ -55,7 +55,7 @@ TEST(ListLevelHTML, OpenAndCloseTags) {
     TRVListLevel V;
     V.ListType = c.Type;
     EXPECT_EQ(OpenTag(V, false), c.Open);
-    TMemoryStream S;
+    TRVOutputStream S;
     V.HTMLCloseTag(S, true);
     EXPECT_EQ(S.Data(), c.Close);
   }

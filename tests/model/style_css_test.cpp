@@ -10,7 +10,7 @@ namespace {
 
 std::string TextCSS(const TCustomRVFontInfo& f, const TCustomRVFontInfo* base = nullptr,
                     bool multiline = false, bool utf8 = false) {
-  TMemoryStream s;
+  TRVOutputStream s;
   f.SaveCSSToStream(s, base, multiline, utf8);
   return s.Data();
 }
@@ -18,7 +18,7 @@ std::string TextCSS(const TCustomRVFontInfo& f, const TCustomRVFontInfo* base = 
 std::string ParaCSS(const TCustomRVParaInfo& p, const TCustomRVParaInfo* base = nullptr,
                     bool ignoreLeftAlignment = false, bool ignoreLeftIndents = false,
                     bool multiline = false) {
-  TMemoryStream s;
+  TRVOutputStream s;
   p.SaveCSSToStream(s, base, multiline, ignoreLeftAlignment, ignoreLeftIndents);
   return s.Data();
 }

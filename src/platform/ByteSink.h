@@ -1,0 +1,54 @@
+// Where written bytes go: a narrow sink interface, a sink that keeps everything in a
+// string, and the buffered output stream the HTML writer writes into.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Receives bytes in order, in pieces of any size. A sink may raise; whoever writes into
+// it lets the failure pass.
+class TRVByteSink {
+ public:
+  virtual ~TRVByteSink() = default;
+  virtual void Write(const char* Data, size_t Count) = 0;
+};
+
+// Keeps every byte written.
+class TRVStringSink : public TRVByteSink {
+ public:
+  void Write(const char* Data, size_t Count) override { Bytes.append(Data, Count); }
+  std::string Bytes;
+};
+
+// Many small writes gathered into blocks. Without a sink the stream keeps all it is
+// given (Data()); with one, a full block is passed on and the rest waits for Flush.
+class TRVOutputStream {
+ public:
+  static constexpr size_t kBlockSize = 64 * 1024;
+
+  TRVOutputStream() = default;
+  explicit TRVOutputStream(TRVByteSink& Sink) : sink_(&Sink) { buffer_.reserve(kBlockSize * 2); }
+  TRVOutputStream(const TRVOutputStream&) = delete;
+  TRVOutputStream& operator=(const TRVOutputStream&) = delete;
+
+  void Write(const char* Data, size_t Count) {
+    buffer_.append(Data, Count);
+    if (sink_ && buffer_.size() >= kBlockSize) Flush();
+  }
+  void WriteString(std::string_view S) { Write(S.data(), S.size()); }
+  // Passes what waits to the sink; nothing to do without one.
+  void Flush() {
+    if (!sink_ || buffer_.empty()) return;
+    sink_->Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+  // Everything written so far, for a stream without a sink; for one with a sink, the
+  // bytes not yet passed on.
+  const std::string& Data() const { return buffer_; }
+
+ private:
+  TRVByteSink* sink_ = nullptr;
+  std::string buffer_;
+};
