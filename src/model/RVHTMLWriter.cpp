@@ -100,11 +100,51 @@ std::string UnicodeToUTF8HTML(const std::string& Source, bool HTMLCode) {
   return out;
 }
 
-std::string TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8) {
-  TRVOutputStream css;
-  Style->TextStyles[StyleNo].SaveCSSToStream(css, nullptr, false, UTF8);
-  return css.Data();
+// The cached CSS of a style while a save runs (see TRVStyle::CSSCache), made by make
+// on first use; made afresh outside a save and for indexes out of range.
+template <typename Make>
+const std::string& CachedCSS(TRVStyle::TCSSCache& Cache, std::vector<std::string>& Texts,
+                             std::vector<bool>& Made, int Index, int Count, std::string& Scratch,
+                             Make make) {
+  if (Cache.Saves == 0 || Index < 0 || Index >= Count) {
+    Scratch = make();
+    return Scratch;
+  }
+  const auto i = static_cast<size_t>(Index);
+  if (Texts.size() < static_cast<size_t>(Count)) {
+    Texts.resize(static_cast<size_t>(Count));
+    Made.resize(static_cast<size_t>(Count));
+  }
+  if (!Made[i]) {
+    Texts[i] = make();
+    Made[i] = true;
+  }
+  return Texts[i];
 }
+
+std::string TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8) {
+  std::string scratch;
+  return CachedCSS(Style->CSSCache, Style->CSSCache.Text[UTF8], Style->CSSCache.TextMade[UTF8],
+                   StyleNo, Style->TextStyles.Count(), scratch, [&] {
+                     TRVOutputStream css;
+                     Style->TextStyles[StyleNo].SaveCSSToStream(css, nullptr, false, UTF8);
+                     return css.Data();
+                   });
+}
+
+// Turns the style sheet's CSS cache on for the duration of a save.
+class TCSSCacheScope {
+ public:
+  explicit TCSSCacheScope(TRVStyle* Style) : cache_(Style->CSSCache) { ++cache_.Saves; }
+  ~TCSSCacheScope() {
+    if (--cache_.Saves == 0) cache_ = TRVStyle::TCSSCache();
+  }
+  TCSSCacheScope(const TCSSCacheScope&) = delete;
+  TCSSCacheScope& operator=(const TCSSCacheScope&) = delete;
+
+ private:
+  TRVStyle::TCSSCache& cache_;
+};
 
 // One walk over the items of a document, writing its paragraphs, spans and items.
 class THTMLBodyPass {
@@ -451,10 +491,16 @@ std::string GetParaCSS(TCustomRVData* RVData, const TCustomRVItemInfo* Item, boo
                        TRVSaveOptions Options) {
   std::string css;
   if (Options.Has(rvsoInlineCSS)) {
-    TRVOutputStream m;
-    RVData->GetRVStyle()->ParaStyles[Item->ParaNo].SaveCSSToStream(m, nullptr, false, false,
+    TRVStyle* st = RVData->GetRVStyle();
+    std::string scratch;
+    css = CachedCSS(st->CSSCache, st->CSSCache.Para[IgnoreLeftIndents],
+                    st->CSSCache.ParaMade[IgnoreLeftIndents], Item->ParaNo, st->ParaStyles.Count(),
+                    scratch, [&] {
+                      TRVOutputStream m;
+                      st->ParaStyles[Item->ParaNo].SaveCSSToStream(m, nullptr, false, false,
                                                                    IgnoreLeftIndents);
-    css = m.Data();
+                      return m.Data();
+                    });
   }
   const std::string pageBreak = GetPageBreakCSS(Item);
   if (!pageBreak.empty()) css += css.empty() ? pageBreak : " " + pageBreak;
@@ -524,6 +570,7 @@ bool TCustomRVData::SaveHTMLToStreamEx(
   const bool firstOnly = Options.Has(rvsoFirstOnly);
   const bool middleOnly = Options.Has(rvsoMiddleOnly);
   const bool lastOnly = Options.Has(rvsoLastOnly);
+  TCSSCacheScope cssCache(st);
   try {
     if (!middleOnly && !lastOnly)
       WriteHead(this, st, Stream, Title, ExtraStyles, ExternalCSS, Options, Color, LeftMargin,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/RVListStyle.h"
 #include "model/RVParaStyle.h"
@@ -189,6 +190,18 @@ class TRVStyle {
   TFontInfos TextStyles{this};
   TParaInfos ParaStyles{this};
   TRVListInfos ListStyles{this};
+
+  // The inline CSS of text and paragraph styles while a page is being written: styles
+  // do not change during a save, so each is built once. Filled while Saves > 0 and
+  // emptied when the outermost save ends (RVHTMLWriter.cpp).
+  struct TCSSCache {
+    int Saves = 0;
+    std::vector<std::string> Text[2];  // by UTF-8 output
+    std::vector<std::string> Para[2];  // by ignoring left indents
+    std::vector<bool> TextMade[2];
+    std::vector<bool> ParaMade[2];
+  };
+  TCSSCache CSSCache;
 
   bool FullRedraw = false;
   // Spaces a tab becomes; 0 makes the import keep tabs as tab items.
