@@ -4,6 +4,7 @@
 #include "rtf/RVRTF.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -263,6 +264,12 @@ TRVRTFErrorCode TRVRTFReader::Parse() {
             SkipCount--;
           } else {
             r = ParseChar(c);
+            if (r == rtf_ec_OK && RTFState.InputState == risNorm) {
+              if (RTFState.Destination == rdsNorm)
+                TakeTextRun();
+              else if (RTFState.Destination == rdsPict || RTFState.Destination == rdsObjData)
+                r = TakeHexRun();
+            }
           }
       }
     }
@@ -279,6 +286,75 @@ Finished:
   return rtf_ec_OK;
 }
 
+namespace {
+
+// Bytes that stand for themselves in text: everything but the group and control-word
+// marks, the line ends the scanner skips, and the zero byte (which ends a run).
+constexpr std::array<bool, 256> MakePlainTextTable() {
+  std::array<bool, 256> t{};
+  for (auto& v : t) v = true;
+  t[0] = t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = false;
+  return t;
+}
+constexpr std::array<bool, 256> kPlainText = MakePlainTextTable();
+
+}  // namespace
+
+void TRVRTFReader::TakeTextRun() {
+  // Each byte of the run would go through OutputChar one at a time and only be added
+  // to the pending run: the table check does nothing while the paragraph stays at the
+  // depth already announced, and no wide text waits. The bytes still in the read
+  // buffer are taken at once.
+  if (CharPushedBack || !PendingWideText.empty()) return;
+  const TRVRTFParaProperties& para = RTFState.ParaProperties;
+  const int32_t depth = para.InTable ? std::clamp<int32_t>(para.TableDepth, 0, kMaxTableNesting) : 0;
+  if (depth != TableLevel) return;
+  const char* begin = ReadBuffer.data() + BufferIndex;
+  const char* end = ReadBuffer.data() + ReadBuffer.size();
+  const char* p = begin;
+  if (TabsAsSeparateText) {
+    while (p < end && kPlainText[static_cast<uint8_t>(*p)] && *p != '\t') ++p;
+  } else {
+    while (p < end && kPlainText[static_cast<uint8_t>(*p)]) ++p;
+  }
+  if (p == begin) return;
+  PendingText.append(begin, p);
+  BufferIndex += static_cast<size_t>(p - begin);
+  LastChar = static_cast<uint8_t>(p[-1]);
+}
+
+TRVRTFErrorCode TRVRTFReader::TakeHexRun() {
+  // Picture and object data: hex digits, paired into bytes, with line ends between them
+  // skipped; whatever else comes next goes the usual way.
+  TMemoryStream* data = RTFState.Destination == rdsPict
+                            ? (CurrentPicture ? &CurrentPicture->Data : nullptr)
+                            : (CurrentObject ? &CurrentObject->Data : nullptr);
+  if (!data || CharPushedBack) return rtf_ec_OK;
+  const char* begin = ReadBuffer.data() + BufferIndex;
+  const char* end = ReadBuffer.data() + ReadBuffer.size();
+  const char* p = begin;
+  HexRun.clear();
+  for (; p < end; ++p) {
+    const auto c = static_cast<uint8_t>(*p);
+    if (c == '\r' || c == '\n') continue;
+    const int d = HexDigitValue(c);
+    if (d < 0) break;
+    if (DataHexHigh) {
+      DataHexValue = static_cast<uint8_t>(d);
+      DataHexHigh = false;
+    } else {
+      HexRun.push_back(static_cast<char>(DataHexValue * 16 + d));
+      DataHexValue = 0;
+      DataHexHigh = true;
+    }
+  }
+  if (p == begin) return rtf_ec_OK;
+  data->Write(HexRun.data(), HexRun.size());
+  BufferIndex += static_cast<size_t>(p - begin);
+  LastChar = static_cast<uint8_t>(p[-1]);
+  return rtf_ec_OK;
+}
+
 TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
   KeywordParam = 0;
   if (IsEOF()) return rtf_ec_EndOfFile;
@@ -288,6 +364,39 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
   // Letters. A word longer than any in the table can match nothing, so only its first
   // kMaxControlWordLength letters are kept (one more than that marks it as too long).
   std::string word;
+  if (!CharPushedBack) {
+    // When the rest of the word, its number and the byte after them all lie in the read
+    // buffer, they are read straight from it: the same bytes the loops below would take.
+    const char* begin = ReadBuffer.data() + BufferIndex;
+    const char* end = ReadBuffer.data() + ReadBuffer.size();
+    const char* p = begin;
+    while (p < end && IsLetter(static_cast<uint8_t>(*p))) ++p;
+    const char* letters = p;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* digits = p;
+    while (p < end && IsDigit(static_cast<uint8_t>(*p)) && p - digits <= 10) ++p;
+    if (p < end && (p - digits <= 10)) {
+      word.reserve(static_cast<size_t>(letters - begin) + 1);
+      word += static_cast<char>(c);
+      word.append(begin, std::min<size_t>(static_cast<size_t>(letters - begin),
+                                          kMaxControlWordLength));
+      const bool hasParam = p > digits;
+      int64_t v = 0;
+      for (const char* d = digits; d < p; ++d) {
+        v = v * 10 + (*d - '0');
+        if (v > 2147483647) throw ERVRTFParseFailure();
+      }
+      if (hasParam) KeywordParam = static_cast<int32_t>(negative ? -v : v);
+      // A space delimiter belongs to the word; any other byte is read again (a "-" is
+      // taken even without digits after it).
+      const char* next = p;
+      if (*next == ' ') ++next;
+      BufferIndex += static_cast<size_t>(next - begin);
+      LastChar = static_cast<uint8_t>(next[-1]);
+      return TranslateKeyword(word, KeywordParam, hasParam);
+    }
+  }
   do {
     if (word.size() <= kMaxControlWordLength) word += static_cast<char>(c);
     c = GetC();

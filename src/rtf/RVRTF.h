@@ -135,6 +135,10 @@ class TRVRTFReader {
   TRVRTFErrorCode PushRtfState();
   TRVRTFErrorCode PopRtfState();
   TRVRTFErrorCode ParseChar(uint8_t c);
+  // After a plain byte of text or of picture/object data went through ParseChar: the
+  // bytes of the same kind that follow it in the read buffer, taken in one step.
+  void TakeTextRun();
+  TRVRTFErrorCode TakeHexRun();
   TRVRTFErrorCode ParseSpecialKeyword(TRTFIPFN Id);
 
   // ---- Dispatch (RVRTFKeywords.cpp) ----
@@ -223,6 +227,7 @@ class TRVRTFReader {
   bool CharPushedBack = false;
 
   TRVRawByteString PendingText;
+  std::string HexRun;  // bytes of one TakeHexRun
   TRVUnicodeString PendingWideText;
   bool ForceTextEvent = false;
 

@@ -415,22 +415,54 @@ const std::vector<TRVRTFsymbol>& RVRTFKeywordTable() {
   return table;
 }
 
-int FindKeyword(const std::string& Word) {
-  const auto& table = RVRTFKeywordTable();
-  size_t lo = 0, hi = table.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    int c = std::strcmp(table[mid].ControlWord, Word.c_str());
-    if (c == 0) {
-      // A word holding a NUL byte never matches a row.
-      return Word.size() == std::strlen(table[mid].ControlWord) ? static_cast<int>(mid) : -1;
+namespace {
+
+// The rows of the keyword table by word: open addressing over a hash of the word, built
+// once beside the table, so a look-up costs one hash and usually one comparison.
+class TKeywordIndex {
+ public:
+  explicit TKeywordIndex(const std::vector<TRVRTFsymbol>& Table) : table_(Table) {
+    size_t size = 16;
+    while (size < Table.size() * 2) size *= 2;
+    slots_.assign(size, -1);
+    lengths_.reserve(Table.size());
+    for (size_t i = 0; i < Table.size(); ++i) {
+      const size_t length = std::strlen(Table[i].ControlWord);
+      lengths_.push_back(length);
+      size_t at = Hash(Table[i].ControlWord, length) & (size - 1);
+      while (slots_[at] >= 0) at = (at + 1) & (size - 1);
+      slots_[at] = static_cast<int>(i);
     }
-    if (c < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
   }
-  return -1;
+  int Find(const std::string& Word) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = Hash(Word.data(), Word.size()) & mask;; at = (at + 1) & mask) {
+      const int row = slots_[at];
+      if (row < 0) return -1;
+      const auto r = static_cast<size_t>(row);
+      if (lengths_[r] == Word.size() &&
+          std::memcmp(table_[r].ControlWord, Word.data(), Word.size()) == 0)
+        return row;
+    }
+  }
+
+ private:
+  static size_t Hash(const char* s, size_t n) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(s[i])) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  const std::vector<TRVRTFsymbol>& table_;
+  std::vector<int> slots_;
+  std::vector<size_t> lengths_;
+};
+
+}  // namespace
+
+int FindKeyword(const std::string& Word) {
+  // Process-wide like the table, built once; read-only afterwards.
+  static const TKeywordIndex index(RVRTFKeywordTable());
+  return index.Find(Word);
 }
 
 TRVRTFErrorCode TRVRTFReader::TranslateKeyword(const std::string& Word, int32_t Param,

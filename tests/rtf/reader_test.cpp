@@ -80,6 +80,18 @@ TEST(ReaderFrame, GroupsScanningAndInput) {
   });
 }
 
+// Control words and text runs read the same wherever the reader's 4096-byte input
+// blocks end: inside the word, between the minus and the digits, at the delimiter.
+TEST(ReaderFrame, ScanningAcrossInputBlocks) {
+  for (size_t pad = 4080; pad <= 4100; ++pad) {
+    SCOPED_TRACE(pad);
+    const std::string text(pad, 'a');
+    EXPECT_EQ(Transcript("{" + text + "\\fs-24 x\\fs- y}", {}),
+              "text NewPara \"" + text +
+                  "\"\ntext Continue \"x\" {size=-12}\ntext Continue \"y\"\nresult rtf_ec_OK\n");
+  }
+}
+
 TEST(ReaderFrame, ErrorCodes) {
   RunCases({
       {"closing brace with no group", "}", "result rtf_ec_StackUnderflow\n"},
