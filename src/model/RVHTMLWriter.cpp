@@ -256,8 +256,13 @@ class THTMLBodyPass {
       tag = "div";
       OpenParaIsDiv = true;
     }
-    RVWrite(
-        S, attr.empty() ? std::string("<") + tag + ">" : std::string("<") + tag + " " + attr + ">");
+    RVWrite(S, "<");
+    RVWrite(S, tag);
+    if (!attr.empty()) {
+      RVWrite(S, " ");
+      RVWrite(S, attr);
+    }
+    RVWrite(S, ">");
     OpenParaNo = Item->ParaNo;
   }
 
@@ -285,7 +290,9 @@ class THTMLBodyPass {
         OpenSpanStyle = -1;
       } else {
         OpenSpanStyle = s;
-        RVWrite(S, "<span " + GetTextStyleAttribute(D, s, Options) + ">");
+        RVWrite(S, "<span ");
+        RVWrite(S, GetTextStyleAttribute(D, s, Options));
+        RVWrite(S, ">");
       }
     }
     std::string title;
