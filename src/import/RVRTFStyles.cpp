@@ -77,6 +77,8 @@ TRVRTFBorderType SideType(const TRVRTFParaBorder* Border, TRVRTFSide Side) {
 // Builds the key of a style search from the values it compares.
 class TKeyBuilder {
  public:
+  // Room for the usual key at once, so appending does not reallocate.
+  TKeyBuilder() { Key.reserve(128); }
   TKeyBuilder& Int(int64_t V) {
     Key.append(reinterpret_cast<const char*>(&V), sizeof V);
     return *this;
