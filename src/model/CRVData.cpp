@@ -389,12 +389,13 @@ TRVRawByteString TCustomRVData::ReplaceTabs(const TRVRawByteString& Text, int St
     }
     if (Text.size() % 2) Out.push_back(Text.back());
   } else {
-    for (char C : Text) {
-      if (C == '\t')
-        Out.append(static_cast<size_t>(Spaces), ' ');
-      else
-        Out.push_back(C);
+    // The text between tabs goes over in one piece.
+    size_t From = 0;
+    for (size_t Tab; (Tab = Text.find('\t', From)) != TRVRawByteString::npos; From = Tab + 1) {
+      Out.append(Text, From, Tab - From);
+      Out.append(static_cast<size_t>(Spaces), ' ');
     }
+    Out.append(Text, From, TRVRawByteString::npos);
   }
   return Out;
 }
