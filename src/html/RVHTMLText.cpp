@@ -187,8 +187,16 @@ TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Source, bool HTMLCode) {
       out += "&gt;";
     else if (c == '<')
       out += "&lt;";
-    else
-      out += c;
+    else {
+      // Ordinary bytes up to the next one that needs care go over in one piece.
+      size_t j = i + 1;
+      while (j < Text.size() && Text[j] != ' ' && Text[j] != '&' && Text[j] != '<' &&
+             Text[j] != '>')
+        ++j;
+      out.append(Text, i, j - i);
+      i = j;
+      continue;
+    }
     ++i;
   }
   return out;
