@@ -73,6 +73,21 @@ void TElementContentCutter::Write(const char* Data, size_t Count) {
       if (phase_ == 2) AddContent(p, static_cast<size_t>(stop - p));
       p = stop;
       if (p == end) break;
+    } else if (inTagName_) {
+      // The bytes of a tag name up to the byte that ends it (or a new "<") only grow the
+      // token, which stops one byte past the longer pattern, and the content.
+      const char* q = p;
+      while (q < end && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n' && *q != '>' &&
+             *q != '<')
+        ++q;
+      if (q > p) {
+        const size_t limit = endPattern_.size() + 1;
+        if (token_.size() < limit)
+          token_.append(p, std::min(static_cast<size_t>(q - p), limit - token_.size()));
+        if (phase_ == 2) AddContent(p, static_cast<size_t>(q - p));
+        p = q;
+        if (p == end) break;
+      }
     }
     Step(*p++);
   }
