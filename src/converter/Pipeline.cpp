@@ -31,6 +31,9 @@ class THeldOutput : public TRVByteSink {
       out_.Write(Data, Count);
       return;
     }
+    // Room for all that is ever held, taken once: pages not yet written cost nothing,
+    // and the bytes are never copied while they grow.
+    if (held_.capacity() < kMaxHeldFragmentBytes) held_.reserve(kMaxHeldFragmentBytes + Count);
     held_.append(Data, Count);
     if (held_.size() > kMaxHeldFragmentBytes) Release();
   }
