@@ -133,13 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool print = false;
   try {
     TMemoryStream rtfStream;
-    TMemoryStream htmlStream;
+    TRVOutputStream htmlStream;
     rtfStream.Write(data, size);
     rtfStream.SetPosition(0);
     CreateDocumentHost();
     if (ConvertRTF(rtfStream, htmlStream)) {
       std::string fragment;
-      ExtractElementContent(htmlStream, "body", fragment);
+      TMemoryStream page(htmlStream.Data());
+      ExtractElementContent(page, "body", fragment);
       printed = FragmentOutputText(fragment);
       print = true;
     }
