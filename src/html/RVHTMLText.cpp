@@ -136,6 +136,27 @@ TRVRawByteString RV_MakeHTMLAttrStr(const TRVRawByteString& Value) {
   return out;
 }
 
+TRVRawByteString RV_MakeHTMLAttrStr(const TRVRawByteString& Value, int CodePage) {
+  const int Resolved = PlatformResolveCodePage(CodePage);
+  std::u16string wide;
+  if (Resolved == 1252 || !PlatformDecode(Resolved, Value, wide)) return RV_MakeHTMLAttrStr(Value);
+  TRVRawByteString out;
+  out.reserve(Value.size());
+  for (size_t i = 0; i < wide.size(); ++i) {
+    unsigned c = wide[i];
+    if (c < 0x80) {
+      out += RV_MakeHTMLAttrStr(TRVRawByteString(1, static_cast<char>(c)));
+      continue;
+    }
+    if (RV_IsHTMLForbiddenControl(c)) continue;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    out += "&#" + std::to_string(c) + ";";
+  }
+  return out;
+}
+
 TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value) {
   static const char kHex[] = "0123456789abcdef";
   TRVRawByteString out;
@@ -354,14 +375,15 @@ TRVRawByteString RV_CharSet2HTMLLang(int Charset) {
   }
 }
 
-TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString& Hint) {
+TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString& Hint,
+                               int CodePage) {
   if (Hint.empty()) return "";
   TRVRawByteString hint = Hint;
   for (char& c : hint)
     if (c == '"') c = '\'';
   switch (SaveFormat) {
     case rvsfHTML:
-      return "title=\"" + RV_MakeHTMLAttrStr(hint) + "\"";
+      return "title=\"" + RV_MakeHTMLAttrStr(hint, CodePage) + "\"";
     case rvsfRTF: {
       // The screen-tip switch of a HYPERLINK field, with RTF's special characters escaped.
       TRVRawByteString escaped;

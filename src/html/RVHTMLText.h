@@ -22,6 +22,10 @@ const TRVRawByteString& RVU_WithoutHTMLControls(const TRVRawByteString& Text,
 // A document string for a double-quoted attribute value: "&", "\"", "<" and ">" as
 // references, control characters dropped.
 TRVRawByteString RV_MakeHTMLAttrStr(const TRVRawByteString& Value);
+// The same for 8-bit text of CodePage: text of code page 1252 (or of a code page the
+// platform cannot decode) keeps its bytes; other text goes out as ASCII, characters from
+// 128 as decimal references, so that the value reads right whatever the page's charset.
+TRVRawByteString RV_MakeHTMLAttrStr(const TRVRawByteString& Value, int CodePage);
 
 // A document string for the inside of a single-quoted CSS string within a double-quoted
 // attribute: quotes, backslash, "&", "<", ">" and control bytes as CSS escapes ("\22 ");
@@ -60,9 +64,10 @@ TRVRawByteString RV_GetHTMLSymbolEntity(int b);
 TRVRawByteString RV_CharSet2HTMLLang(int Charset);
 
 // "title=\"...\"" for rvsfHTML (double quotes become apostrophes, then the value is
-// escaped as RV_MakeHTMLAttrStr does); empty for an empty
+// escaped as RV_MakeHTMLAttrStr does for a hint of CodePage); empty for an empty
 // hint. For rvsfRTF the screen-tip switch of a hyperlink field.
-TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString& Hint);
+TRVRawByteString RV_GetHintStr(TRVSaveFormat SaveFormat, const TRVRawByteString& Hint,
+                               int CodePage = 1252);
 
 // Ending of empty elements: " /" under rvsoXHTML, else empty.
 TRVRawByteString RV_HTMLGetEndingSlash(TRVSaveOptions Options);

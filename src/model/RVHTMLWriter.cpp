@@ -299,7 +299,7 @@ class THTMLBodyPass {
     if (aTag.empty()) {
       std::string hint;
       Item->GetExtraStrProperty(rvespHint, hint);
-      title = RV_GetHintStr(rvsfHTML, hint);
+      title = RV_GetHintStr(rvsfHTML, hint, D->GetDefaultCodePage());
       if (!title.empty()) RVWrite(S, "<span " + title + ">");
     }
     if (Item->StyleNo >= 0)
@@ -538,7 +538,7 @@ std::string GetHTMLATag(TCustomRVData* RVData, int ItemNo, const std::string& CS
   if (root->GetFlags().Has(rvflRoot)) {
     std::string hint;
     item->GetExtraStrProperty(rvespHint, hint);
-    extras = RV_GetHintStr(rvsfHTML, hint);
+    extras = RV_GetHintStr(rvsfHTML, hint, RVData->GetDefaultCodePage());
   }
   const std::string target = root->GetURL(id);
   if (target.empty() && extras.empty()) return "";

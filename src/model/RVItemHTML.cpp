@@ -30,12 +30,12 @@ void TRVTabItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, 
   for (int k = 0; k < times; ++k) RVWrite(Stream, piece);
 }
 
-void TRVBreakItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVData*/, int /*ItemNo*/,
+void TRVBreakItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVData, int /*ItemNo*/,
                                   const TRVRawByteString& /*Text*/, const std::string& /*Path*/,
                                   const std::string& /*ImagesPrefix*/, int& /*ImageSaveNo*/,
                                   TColor /*CurrentFileColor*/, TRVSaveOptions SaveOptions,
                                   bool UseCSS, TRVHTMLBullets* /*Bullets*/) {
-  std::string title = RV_GetHintStr(rvsfHTML, Hint);
+  std::string title = RV_GetHintStr(rvsfHTML, Hint, RVData ? RVData->GetDefaultCodePage() : 1252);
   if (!title.empty()) title += " ";
   const std::string start = "<hr " + RV_HTMLGetNoValueAttribute("noshade", SaveOptions) +
                             " size=" + RV_HTMLGetIntAttrVal(LineWidth, SaveOptions) + " ";

@@ -194,11 +194,11 @@ void TRVGraphicItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVDa
   if ((SaveOptions.Has(rvsoImageSizes) && !NoHTMLImageSize) || ImageWidth > 0 || ImageHeight > 0)
     AddAttribute(List, "width=" + RV_HTMLGetIntAttrVal(GetImageWidth(Style), SaveOptions) +
                            " height=" + RV_HTMLGetIntAttrVal(GetImageHeight(Style), SaveOptions));
-  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt) + "\"");
+  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt, RVData->GetDefaultCodePage()) + "\"");
   if (Spacing > 0)
     AddAttribute(List, "hspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions) +
                            " vspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions));
-  AddAttribute(List, RV_GetHintStr(rvsfHTML, Hint));
+  AddAttribute(List, RV_GetHintStr(rvsfHTML, Hint, RVData->GetDefaultCodePage()));
   if (UseCSS) {
     const std::string VShiftCSS = GetVShiftCSS(Style);
     if (!VShiftCSS.empty()) AddAttribute(List, "style=\"{" + VShiftCSS + "}\"");
@@ -228,8 +228,8 @@ void TRVBulletItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVDat
     const std::string VShiftCSS = GetVShiftCSS(Style);
     if (!VShiftCSS.empty()) AddAttribute(List, "style=\"{" + VShiftCSS + "}\"");
   }
-  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt) + "\"");
-  AddAttribute(List, RV_GetHintStr(rvsfHTML, Hint));
+  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt, RVData->GetDefaultCodePage()) + "\"");
+  AddAttribute(List, RV_GetHintStr(rvsfHTML, Hint, RVData->GetDefaultCodePage()));
   if (Spacing > 0)
     AddAttribute(List, "hspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions) +
                            " vspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions));

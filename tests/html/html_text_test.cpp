@@ -209,6 +209,27 @@ TEST(AttributeValue, EscapesWhatCouldEndOrDecodeIt) {
   for (const Case& c : cases) EXPECT_EQ(RV_MakeHTMLAttrStr(c.in), c.out) << c.in;
 }
 
+TEST(AttributeValue, TextOfAnotherCodePageAsReferences) {
+  struct CPCase {
+    int codePage;
+    std::string in, out;
+  };
+  const std::vector<CPCase> cases = {
+      // 1252 (and 0, the system's default, which is 1252) keep their bytes.
+      {1252, "caf\xE9 & \"x\"\x01", "caf\xE9 &amp; &quot;x&quot;"},
+      {0, "caf\xE9", "caf\xE9"},
+      // 1251: CF E0 are U+041F U+0430; the escapes stay; undefined 98 is a C1 control.
+      {1251, "\xCF<\xE0>\x98&", "&#1055;&lt;&#1072;&gt;&amp;"},
+      // Double-byte text: 82 A0 is U+3042 in 932.
+      {932, "a\x82\xA0", "a&#12354;"},
+      // A code page the platform does not know keeps the bytes.
+      {12345, "\xCF\"", "\xCF&quot;"},
+  };
+  for (const CPCase& c : cases)
+    EXPECT_EQ(RV_MakeHTMLAttrStr(c.in, c.codePage), c.out) << c.codePage << " " << c.in;
+  EXPECT_EQ(RV_GetHintStr(rvsfHTML, "\xCF \"\xE0\"", 1251), "title=\"&#1055; '&#1072;'\"");
+}
+
 TEST(CSSString, EscapesWhatCouldEndTheStringOrTheAttribute) {
   const std::vector<Case> cases = {
       // Names without such characters keep their bytes, high bytes included.
