@@ -194,7 +194,8 @@ void TRVGraphicItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVDa
   if ((SaveOptions.Has(rvsoImageSizes) && !NoHTMLImageSize) || ImageWidth > 0 || ImageHeight > 0)
     AddAttribute(List, "width=" + RV_HTMLGetIntAttrVal(GetImageWidth(Style), SaveOptions) +
                            " height=" + RV_HTMLGetIntAttrVal(GetImageHeight(Style), SaveOptions));
-  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt, RVData->GetDefaultCodePage()) + "\"");
+  if (!Alt.empty() || UseCSS)
+    AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt, RVData->GetDefaultCodePage()) + "\"");
   if (Spacing > 0)
     AddAttribute(List, "hspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions) +
                            " vspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions));
@@ -228,7 +229,8 @@ void TRVBulletItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* RVDat
     const std::string VShiftCSS = GetVShiftCSS(Style);
     if (!VShiftCSS.empty()) AddAttribute(List, "style=\"{" + VShiftCSS + "}\"");
   }
-  if (!Alt.empty() || UseCSS) AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt, RVData->GetDefaultCodePage()) + "\"");
+  if (!Alt.empty() || UseCSS)
+    AddAttribute(List, "alt=\"" + RV_MakeHTMLAttrStr(Alt, RVData->GetDefaultCodePage()) + "\"");
   AddAttribute(List, RV_GetHintStr(rvsfHTML, Hint, RVData->GetDefaultCodePage()));
   if (Spacing > 0)
     AddAttribute(List, "hspace=" + RV_HTMLGetIntAttrVal(Spacing, SaveOptions) +
