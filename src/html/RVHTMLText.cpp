@@ -179,6 +179,31 @@ TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value) {
   return out;
 }
 
+TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value, int CodePage) {
+  const int Resolved = PlatformResolveCodePage(CodePage);
+  std::u16string wide;
+  if (Resolved == 1252 || !PlatformDecode(Resolved, Value, wide))
+    return RV_MakeCSSStringChars(Value);
+  static const char kHex[] = "0123456789abcdef";
+  TRVRawByteString out;
+  out.reserve(Value.size());
+  for (size_t i = 0; i < wide.size(); ++i) {
+    unsigned c = wide[i];
+    if (c < 0x80) {
+      out += RV_MakeCSSStringChars(TRVRawByteString(1, static_cast<char>(c)));
+      continue;
+    }
+    if (RV_IsHTMLForbiddenControl(c)) continue;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    std::string hex;
+    for (; c != 0; c >>= 4) hex.insert(hex.begin(), kHex[c & 15]);
+    out += "\\" + hex + " ";
+  }
+  return out;
+}
+
 bool RV_IsHTMLForbiddenControl(unsigned c) {
   return (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || (c >= 0x7F && c <= 0x9F);
 }

@@ -31,6 +31,10 @@ TRVRawByteString RV_MakeHTMLAttrStr(const TRVRawByteString& Value, int CodePage)
 // attribute: quotes, backslash, "&", "<", ">" and control bytes as CSS escapes ("\22 ");
 // other bytes unchanged.
 TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value);
+// The same for 8-bit text of CodePage: text of code page 1252 (or of a code page the
+// platform cannot decode) keeps its bytes; in other text the characters from 128 become
+// CSS escapes of their code points too (U+041F as "\41f "), so the string is ASCII.
+TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value, int CodePage);
 
 // Escapes "&", ">", "<" and runs of spaces (n spaces give n - 1 "&nbsp;" and one space).
 // Control characters are dropped first (RV_IsHTMLForbiddenControl, bytes below 128).

@@ -17,12 +17,14 @@ std::string Px(int v) {
 
 // ---- Text styles -------------------------------------------------------------------------
 
-std::string FontFamily(const std::string& FontName, bool UTF8) {
+// The name is read in the code page of the style's character set (the style sheet's code
+// page for the default set).
+std::string FontFamily(const std::string& FontName, int CodePage, bool UTF8) {
   // Symbol text is written as Unicode characters, which these fonts show.
   if (RV_AnsiSameText(FontName, "Symbol"))
     return "'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'";
   // The name is document text: escaped so that it cannot end the string or the attribute.
-  std::string quoted = "'" + RV_MakeCSSStringChars(FontName) + "'";
+  std::string quoted = "'" + RV_MakeCSSStringChars(FontName, CodePage) + "'";
   if (!UTF8) return quoted;
   std::u16string wide;
   std::string utf8;
@@ -130,8 +132,13 @@ void TCustomRVFontInfo::SaveCSSToStream(TRVOutputStream& Stream, const TCustomRV
   auto write = [&](const std::string& s) { RVWriteX(Stream, s, Multiline); };
 
   if (!base || base->Size != Size) write(" font-size: " + std::to_string(Size) + "pt;");
-  if (!base || !RV_AnsiSameText(base->FontName, FontName))
-    write(" font-family: " + FontFamily(FontName, UTF8) + ";");
+  if (!base || !RV_AnsiSameText(base->FontName, FontName)) {
+    const TRVStyle* owner = GetCollection() ? GetCollection()->GetOwner() : nullptr;
+    const int codePage = Charset != DEFAULT_CHARSET ? RVU_Charset2CodePage(Charset)
+                         : owner                    ? owner->DefCodePage
+                                                    : 0;
+    write(" font-family: " + FontFamily(FontName, codePage, UTF8) + ";");
+  }
   bool italic = Style.Has(fsItalic);
   if (!base || base->Style.Has(fsItalic) != italic)
     write(std::string(" font-style: ") + (italic ? "italic" : "normal") + ";");

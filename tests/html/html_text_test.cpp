@@ -230,6 +230,21 @@ TEST(AttributeValue, TextOfAnotherCodePageAsReferences) {
   EXPECT_EQ(RV_GetHintStr(rvsfHTML, "\xCF \"\xE0\"", 1251), "title=\"&#1055; '&#1072;'\"");
 }
 
+TEST(CSSString, TextOfAnotherCodePageAsEscapes) {
+  struct CPCase {
+    int codePage;
+    std::string in, out;
+  };
+  const std::vector<CPCase> cases = {
+      {1252, "Caf\xE9 'x'", "Caf\xE9 \\27 x\\27 "},
+      // 1251: C0 F0 are U+0410 U+0440; the escapes of ASCII stay; undefined 98 is dropped.
+      {1251, "\xC0\xF0\x98'&", "\\410 \\440 \\27 \\26 "},
+      {932, "\x82\xA0", "\\3042 "},
+  };
+  for (const CPCase& c : cases)
+    EXPECT_EQ(RV_MakeCSSStringChars(c.in, c.codePage), c.out) << c.codePage << " " << c.in;
+}
+
 TEST(CSSString, EscapesWhatCouldEndTheStringOrTheAttribute) {
   const std::vector<Case> cases = {
       // Names without such characters keep their bytes, high bytes included.
