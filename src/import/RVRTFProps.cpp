@@ -261,6 +261,7 @@ void TRVRTFReaderProperties::InitReader() {
   MovingTableLeftovers = false;
   FreeTableStack();
   TableCellSlots = 0;
+  TableGridWork = 0;
 
   if (HeaderRVData != nullptr || FooterRVData != nullptr) {
     Reader->OnHeaderFooter = [this](TRVRTFReader* Sender, TRVRTFHeaderFooterType HFType,

@@ -173,6 +173,8 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
   std::vector<std::unique_ptr<TTableInfo>> TableStack;
   // Cell slots the tables of this load have created so far (kMaxTableCellSlots).
   int64_t TableCellSlots = 0;
+  // Grid slots visited by column inserts of this load so far (kMaxTableGridWork).
+  int64_t TableGridWork = 0;
   // The reader's OnTable handler.
   void ReaderTable(TRVRTFReader* Sender, TRVRTFTableEventKind WhatHappens);
   // At a row end: the row's definition applied to the innermost table's grid.

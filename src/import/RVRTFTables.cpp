@@ -105,8 +105,13 @@ class TRVRTFTableRowBuilder {
     if (P.TableCellSlots > static_cast<int64_t>(kMaxTableCellSlots))
       throw ERichDocError("Too many table cells");
   }
+  // A column insert goes over every slot of the grid; the widening that follows it
+  // (SpanNewColumn) visits at most as many.
   void InsertCols(int Index, int Count) {
     CountSlots(static_cast<int64_t>(Count) * T.Rows.Count());
+    P.TableGridWork += (static_cast<int64_t>(ColCount(T)) + Count) * T.Rows.Count();
+    if (P.TableGridWork > static_cast<int64_t>(kMaxTableGridWork))
+      throw ERichDocError("Too much table grid work");
     T.InsertCols(Index, Count, -1, true);
   }
   void BlankCell(int Row, int Col);

@@ -86,6 +86,14 @@ constexpr int64_t kMaxMetafileDrawArea = int64_t{1} << 32;
 // A table of R rows and C columns takes about R x (2C + 3) slots, so tables of tens of
 // thousands of rows still fit.
 constexpr long long kMaxTableCellSlots = 1'000'000;
+// Slot visits of the table import's grid edits in one load. A new column moves and
+// checks every slot of every row of its table, and the cells it splits are widened row by
+// row, so each column a row definition adds costs rows x columns of the grid, whatever
+// slots it creates. Row definitions that each bring new edges thus cost cubic time while
+// the grid stays under the slot cap: a 20 KB document took seconds before failing there.
+// Past this budget the load fails as a damaged document, like past the slot cap. It is
+// thirty-odd new columns in a grid of a million slots, or thousands in ordinary tables.
+constexpr long long kMaxTableGridWork = 1LL << 25;
 // Radius, on the bitmap, of an ellipse, arc or rounded corner: cairo cuts arcs into a number
 // of segments that grows with the radius, so an absurd radius would take minutes. Such
 // shapes are left out.

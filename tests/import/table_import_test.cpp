@@ -475,6 +475,31 @@ TEST(ImportTable, CellSlotLimit) {
   EXPECT_EQ(H.Table()->Rows.Count(), Rows);
 }
 
+// Each new edge right of the table adds a column, and adding a column goes over every
+// slot of the grid. Below 4000 rows of one cell, K rows that each move the right edge
+// further cost about sum over k = 1..K of (k + 3) x (4000 + k) slot visits: about 21.8
+// million for K = 100, 48.3 million for K = 150, while both grids stay far below the slot
+// cap (about 430 000 and 640 000 slots). The first loads; the second is refused.
+TEST(ImportTable, GridWorkLimit) {
+  static_assert(21'800'000 < kMaxTableGridWork && kMaxTableGridWork < 48'000'000);
+  static_assert(700'000 < kMaxTableCellSlots);
+  auto Shifting = [](int K) {
+    std::string Rtf;
+    for (int r = 0; r < 4000; r++) Rtf += "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row";
+    for (int k = 1; k <= K; k++)
+      Rtf += "\\trowd\\cellx" + std::to_string(1000 + 10 * k) + "\\pard\\intbl b\\cell\\row";
+    return Rtf;
+  };
+  Host H;
+  ASSERT_TRUE(H.Load(Shifting(100)));
+  TRVTableItemInfo* T = H.Table();
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->Rows.Count(), 4100);
+  // Edges 0, 1000, 1010, ..., 2000.
+  EXPECT_EQ(T->Rows.GetColCount(), 101);
+  EXPECT_FALSE(H.Load(Shifting(150)));
+}
+
 // A cell merged downwards over many rows costs the same for every row.
 TEST(ImportTable, TallVerticalMergeStaysLinear) {
   std::string Rtf = "\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row";
