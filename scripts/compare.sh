@@ -25,8 +25,8 @@ fi
 for f in tests/fixtures/*.rtf; do docs+=("$f"); done
 if [ -f ../shared/bench/gen_rtf.py ]; then
   mkdir -p "$work/gen"
-  for spec in "0.05 1 text" "0.2 2 text" "1 3 text" "0.3 4 pictures" "1 5 pictures"; do
-    set -- $spec
+  for case_args in "0.05 1 text" "0.2 2 text" "1 3 text" "0.3 4 pictures" "1 5 pictures"; do
+    set -- $case_args
     g="$work/gen/gen-$1-$2-$3.rtf"
     python3 ../shared/bench/gen_rtf.py --mix "$3" "$1" "$2" -o "$g" 2>/dev/null && docs+=("$g")
   done
