@@ -9,6 +9,7 @@
 
 #include "model/RVClasses.h"
 #include "model/RVError.h"
+#include "platform/HexDigits.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -35,13 +36,6 @@ TRVRawByteString AsciiUpper(TRVRawByteString S) {
   for (char& c : S)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return S;
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsFullWidth(const TCustomRVItemInfo* Item) {
@@ -96,18 +90,7 @@ TRVRawByteString RVU_AnsiToUnicode(int CodePage, const TRVRawByteString& Text) {
 }
 
 TRVRawByteString RV_DecodeURL(const TRVRawByteString& S) {
-  TRVRawByteString R;
-  R.reserve(S.size());
-  for (size_t i = 0; i < S.size(); i++) {
-    if (S[i] == '%' && i + 2 < S.size() && HexDigitValue(S[i + 1]) >= 0 &&
-        HexDigitValue(S[i + 2]) >= 0) {
-      R += static_cast<char>(HexDigitValue(S[i + 1]) * 16 + HexDigitValue(S[i + 2]));
-      i += 2;
-    } else {
-      R += S[i];
-    }
-  }
-  return R;
+  return PercentDecode(S);
 }
 
 // ---- Settings

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <new>
 
+#include "platform/HexDigits.h"
 #include "platform/Limits.h"
 
 namespace {
@@ -23,12 +24,6 @@ bool IsLetter(uint8_t c) {
 }
 bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';
-}
-int HexDigitValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::string UpperAscii(std::string s) {
@@ -60,25 +55,6 @@ int32_t StrToIntOrFail(const std::string& s) {
   if (neg) v = -v;
   if (v > 2147483647) throw ERVRTFParseFailure();
   return static_cast<int32_t>(v);
-}
-
-// Percent-decoding of a linked picture's name: "%" and two hex digits become that byte.
-std::string DecodeURL(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); i++) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      int h = HexDigitValue(static_cast<uint8_t>(s[i + 1]));
-      int l = HexDigitValue(static_cast<uint8_t>(s[i + 2]));
-      if (h >= 0 && l >= 0) {
-        out += static_cast<char>(h * 16 + l);
-        i += 2;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
 }
 
 // A linked picture's name as the document gives it: a relative path that stays inside the
@@ -1315,13 +1291,13 @@ TRVRTFErrorCode TRVRTFReader::InsertExternalPicture() {
     name.erase(0, 1);
   // The reader itself reads only a file of the folder the document is read from (or
   // below it); other names are left to the owner's import handler.
-  const bool mayRead = IsLinkedPictureNameSafe(name) && IsLinkedPictureNameSafe(DecodeURL(name));
+  const bool mayRead = IsLinkedPictureNameSafe(name) && IsLinkedPictureNameSafe(PercentDecode(name));
   if (name.find(':') == std::string::npos) name = BasePath + name;
   try {
     bool invalid = false;
     TRVGraphicRef graphic = ObtainLinkedGraphic(name, mayRead, invalid);
     if (!graphic || invalid) {
-      std::string decoded = DecodeURL(name);
+      std::string decoded = PercentDecode(name);
       if (decoded != name) {
         bool invalid2 = false;
         TRVGraphicRef g2 = ObtainLinkedGraphic(decoded, mayRead, invalid2);
