@@ -13,6 +13,7 @@
 #include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
 #include "platform/Platform.h"
+#include "platform/RVRTFErrorCode.h"
 #include "platform/RVTypes.h"
 
 class TRVStyle;
@@ -108,12 +109,12 @@ struct TRVBackground {
   TBackgroundStyle Style = bsNoBitmap;
 };
 
-// Result codes of an RTF load as the reader defines them (TRVRTFErrorCode): 0 is
-// success; the document answers the assertion code when it has no import settings.
-constexpr int RVRTFImportOK = 0;
-constexpr int RVRTFImportAssertion = 6;
+// Result codes of an RTF load (TRVRTFErrorCode): the document answers the assertion code
+// when it has no import settings.
+constexpr int RVRTFImportOK = rtf_ec_OK;
+constexpr int RVRTFImportAssertion = rtf_ec_Assertion;
 // Answered when the import lets an exception escape.
-constexpr int RVRTFImportException = 9;
+constexpr int RVRTFImportException = rtf_ec_Exception;
 
 // The items of a document: entry i is the string of item i and the item object,
 // which the list owns.

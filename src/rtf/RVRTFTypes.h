@@ -16,6 +16,7 @@
 
 #include "platform/MemoryStream.h"
 #include "platform/Platform.h"
+#include "platform/RVRTFErrorCode.h"
 #include "platform/RVTypes.h"
 
 // ---- Enumerations of the reader --------------------------------------------------------
@@ -68,22 +69,6 @@ enum TRVRTFProgressStage : uint8_t { rvprtfprStarting, rvprtfprRunning, rvprtfpr
 
 // How \highlight is read.
 enum TRVRTFHighlightConvert : uint8_t { rtf_hl_Ignore, rtf_hl_FixedColors, rtf_hl_ColorTable };
-
-// The result of a parse; only rtf_ec_OK is success.
-enum TRVRTFErrorCode : uint8_t {
-  rtf_ec_OK,
-  rtf_ec_StackUnderflow,
-  rtf_ec_StackOverflow,
-  rtf_ec_UnmatchedBrace,
-  rtf_ec_InvalidHex,
-  rtf_ec_BadTable,
-  rtf_ec_Assertion,
-  rtf_ec_EndOfFile,
-  rtf_ec_FileOpenError,
-  rtf_ec_Exception,
-  rtf_ec_InvalidPicture,
-  rtf_ec_Aborted
-};
 
 // Which border the border words address: the paragraph's, the row's or the last cell's.
 enum TRVRTFCurrentBorderType : uint8_t { rtf_bt_Para, rtf_bt_Row, rtf_bt_Cell };
