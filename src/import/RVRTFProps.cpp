@@ -184,6 +184,9 @@ void TRVRTFReaderProperties::InitReader() {
   if (CurStyle == nullptr) throw ERichDocError("No style sheet");
 
   Reader->PixelsPerInch = PPI;
+  static_assert(int{rtfhlIgnore} == rtf_hl_Ignore && int{rtfhlFixedColors} == rtf_hl_FixedColors &&
+                    int{rtfhlColorTable} == rtf_hl_ColorTable,
+                "the import's highlight modes are the reader's");
   Reader->ConvertHighlight = static_cast<TRVRTFHighlightConvert>(ConvertHighlight);
   Reader->BasePath = BasePath;
   Reader->ExtractMetafileBitmaps = ExtractMetafileBitmaps;
@@ -365,6 +368,9 @@ void TRVRTFReaderProperties::ReaderEndParsing(TRVRTFReader* /*Sender*/) {}
 
 void TRVRTFReaderProperties::ReaderProgress(TRVRTFReader* /*Sender*/, TRVRTFProgressStage Stage,
                                             uint8_t PercentDone) {
+  static_assert(int{rvpstgStarting} == rvprtfprStarting && int{rvpstgRunning} == rvprtfprRunning &&
+                    int{rvpstgEnding} == rvprtfprEnding,
+                "the document's progress stages are the reader's");
   TargetRVData->DoProgress(rvloLoading, static_cast<TRVProgressStage>(Stage), PercentDone);
 }
 

@@ -13,6 +13,11 @@
 
 namespace {
 
+// Paragraph alignments are taken over by value.
+static_assert(int{rvaLeft} == rtf_al_Left && int{rvaRight} == rtf_al_Right &&
+                  int{rvaCenter} == rtf_al_Center && int{rvaJustify} == rtf_al_Justify,
+              "the document's paragraph alignments are the reader's");
+
 int Round(double V) {
   return static_cast<int>(RoundHalfEven(V));
 }
