@@ -4,10 +4,14 @@
 // marker updates, pictures and page breaks to its owner through the events below. The
 // owner reads RTFState and the document tables while it handles an event.
 //
-// Units: RVRTF.cpp (input, main loop, groups, destinations, text output),
-// RVRTFKeywords.cpp (control-word table and dispatch), RVRTFTypes.cpp (property
-// records), RVRTFTables.cpp (table structure), RVRTFLists.cpp (paragraph numbering,
-// list tables).
+// Units: RVRTF.cpp (input, main loop, scanning, groups, plain characters, text output),
+// RVRTFKeywords.cpp (control-word table and dispatch), RVRTFProperties.cpp (property
+// words by destination and by concern), RVRTFCharProps.cpp (character formatting and
+// fonts), RVRTFParaProps.cpp (paragraph formatting, borders, tab stops), RVRTFDocProps.cpp
+// (section and document words, breaks), RVRTFDestinations.cpp (destination words, group
+// ends), RVRTFFields.cpp (field instructions: linked pictures, symbols),
+// RVRTFPictures.cpp (picture groups and graphics), RVRTFTypes.cpp (property records),
+// RVRTFTables.cpp (table structure), RVRTFLists.cpp (paragraph numbering, list tables).
 #pragma once
 
 #include <cstdint>
@@ -140,38 +144,70 @@ class TRVRTFReader {
   void TakeTextRun();
   TRVRTFErrorCode TakeHexRun();
   TRVRTFErrorCode ParseSpecialKeyword(TRTFIPFN Id);
+  // One digit of picture or object data, paired with the one before it.
+  TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);
 
   // ---- Dispatch (RVRTFKeywords.cpp) ----
   TRVRTFErrorCode TranslateKeyword(const std::string& Word, int32_t Param, bool HasParam);
 
-  // ---- Properties (RVRTF.cpp) ----
+  // ---- Properties by destination and by concern (RVRTFProperties.cpp) ----
   TRVRTFErrorCode ApplyPropChange(TRTFIPROP PropId, int32_t Value);
+  // Words in text destinations, handed on by what they are about.
   TRVRTFErrorCode ApplyPropChange_General(TRTFIPROP PropId, int32_t Value);
   TRVRTFErrorCode ApplyPropChange_StyleSheet(TRTFIPROP PropId, int32_t Value);
-  TRVRTFErrorCode ApplyPropChange_Picture(TRTFIPROP PropId, int32_t Value);
   TRVRTFErrorCode ApplyPropChange_Object(TRTFIPROP PropId, int32_t Value);
+  // \pard, \plain, \sectd, \trowd.
   TRVRTFErrorCode ParseSpecialProperty(TRTFIPROP PropId, int32_t Value);
-  TRVRTFErrorCode DoHidden(int32_t Value);
+  // \ansicpg, \u, \uc.
+  TRVRTFErrorCode ApplyPropChange_Encoding(TRTFIPROP PropId, int32_t Value);
   TRVRTFErrorCode DoUnicodeChar(int32_t Value);
 
-  // ---- Destinations (RVRTF.cpp) ----
+  // ---- Character formatting and fonts (RVRTFCharProps.cpp) ----
+  TRVRTFErrorCode ApplyPropChange_Char(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode DoHidden(int32_t Value);
+  // \f, \deff, the font family words and \fcharset, by destination.
+  TRVRTFErrorCode ApplyPropChange_Font(TRTFIPROP PropId, int32_t Value);
+
+  // ---- Paragraph formatting (RVRTFParaProps.cpp) ----
+  TRVRTFErrorCode ApplyPropChange_Para(TRTFIPROP PropId, int32_t Value);
+  // The border words, for the paragraph, row or cell that CurrentBorderType names.
+  TRVRTFErrorCode ApplyPropChange_Border(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_Tab(TRTFIPROP PropId, int32_t Value);
+
+  // ---- Section, document, breaks (RVRTFDocProps.cpp) ----
+  TRVRTFErrorCode ApplyPropChange_Section(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode ApplyPropChange_Document(TRTFIPROP PropId, int32_t Value);
+  // \sect and \page.
+  TRVRTFErrorCode ApplyPropChange_Break(TRTFIPROP PropId, int32_t Value);
+
+  // ---- Destinations (RVRTFDestinations.cpp) ----
   TRVRTFErrorCode ChangeDest(TRTFIDEST Dest, int32_t Param);
+  // The font table, colour table, style sheet and a style's entry.
+  void ChangeDest_DocTable(TRTFIDEST Dest, int32_t Param);
+  // Fields and their parts, field results, headers and footers.
+  TRVRTFErrorCode ChangeDest_Text(TRTFIDEST Dest);
+  // Pictures, shape pictures and objects.
+  TRVRTFErrorCode ChangeDest_Embedded(TRTFIDEST Dest);
   TRVRTFErrorCode EndGroupAction(TRTFrds Dest);
-  TRVRTFErrorCode EndPicture();
+
+  // ---- Fields (RVRTFFields.cpp) ----
   TRVRTFErrorCode EndField();
+  TRVRTFErrorCode InsertExternalPicture();
+  // The import handler's graphic for a linked picture, else (when MayRead) the file's.
+  TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool MayRead, bool& Invalid);
+  TRVRTFErrorCode InsertSymbol();
+
+  // ---- Pictures (RVRTFPictures.cpp) ----
+  TRVRTFErrorCode ApplyPropChange_Picture(TRTFIPROP PropId, int32_t Value);
+  TRVRTFErrorCode EndPicture();
   TRVRTFErrorCode OfferGraphic(TRVRTFPicture* Picture, TRVGraphicRef& Graphic,
                                const TRVRawByteString& FileName, bool& Inserted);
-  TRVRTFErrorCode InsertExternalPicture();
-  TRVRTFErrorCode InsertSymbol();
-  // Picture decoding (RVRTFPictures.cpp): makes the graphic for a finished \pict group
+  // Picture decoding: makes the graphic for a finished \pict group
   // and works out its display size; no graphic for kinds without a decoder;
   // rtf_ec_InvalidPicture for data that cannot be decoded.
   TRVRTFErrorCode MakePictureGraphic(TRVRTFPicture& Picture, TRVGraphicRef& Graphic);
   // Loads a linked picture file as a copy of the loaded graphic; none when unreadable.
   TRVGraphicRef LoadPictureFile(const TRVRawByteString& FileName);
-  // The import handler's graphic for a linked picture, else (when MayRead) the file's.
-  TRVGraphicRef ObtainLinkedGraphic(const TRVRawByteString& FileName, bool MayRead, bool& Invalid);
-  TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);
 
   // ---- Text output (RVRTF.cpp) ----
   TRVRTFErrorCode OutputChar(uint8_t ch, bool AllowTableEnding, bool DoCheckTable);

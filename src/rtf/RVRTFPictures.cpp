@@ -1,5 +1,6 @@
-// Pictures of the reader: the graphic made for a finished \pict group by its kind, the
-// pixel size that its goal or metafile extents ask for, and linked picture files.
+// Pictures of the reader: the words of a \pict group, the end of the group (the picture
+// offered to the owner), the graphic made for it by its kind, the pixel size that its goal
+// or metafile extents ask for, and linked picture files.
 #include <climits>
 #include <cmath>
 
@@ -17,6 +18,106 @@ int32_t RoundToInt32(long double V) {
 }
 
 }  // namespace
+
+TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Picture(TRTFIPROP PropId, int32_t Value) {
+  TRVRTFPicture* pic = CurrentPicture.get();
+  if (!pic) return rtf_ec_OK;
+  switch (PropId) {
+    case ipropPicW:
+      pic->SourceWidth = Value;
+      break;
+    case ipropPicH:
+      pic->SourceHeight = Value;
+      break;
+    case ipropPicScaleX:
+      pic->ScaleX = Value;
+      break;
+    case ipropPicScaleY:
+      pic->ScaleY = Value;
+      break;
+    case ipropPicWGoal:
+      pic->GoalWidthTw = Value;
+      break;
+    case ipropPicHGoal:
+      pic->GoalHeightTw = Value;
+      break;
+    case ipropWBMWidthBytes:
+      pic->BitmapWidthBytes = Value;
+      break;
+    case ipropWBMBitsPixel:
+      pic->BitmapBitsPerPixel = Value;
+      break;
+    case ipropWBMPlanes:
+      pic->BitmapPlanes = Value;
+      break;
+    case ipropPictureType:
+      pic->Kind = static_cast<TRVRTFPictureType>(Value & 7);
+      if (pic->Kind == rtf_pict_DIB) {
+        // Room for the bitmap file header written when the group closes.
+        if (pic->Data.Size() < 14) pic->Data.Data().resize(14, '\0');
+        pic->Data.SetPosition(14);
+      }
+      break;
+    case ipropMetafile:
+      pic->Kind = rtf_pict_WMF;
+      pic->MetafileMode = (Value >= 2 && Value <= 8) ? Value : 1;
+      break;
+    case ipropPicBmp:
+      pic->HasBitmapMetafile = true;
+      break;
+    default:
+      break;
+  }
+  return rtf_ec_OK;
+}
+
+TRVRTFErrorCode TRVRTFReader::EndPicture() {
+  TRVRTFErrorCode r = OutputChar(0, false, true);
+  if (r != rtf_ec_OK) return r;
+  if (!CurrentPicture) return OnNewPicture ? rtf_ec_InvalidPicture : rtf_ec_OK;
+  std::unique_ptr<TRVRTFPicture> pic = std::move(CurrentPicture);
+  TRVRTFReaderState& st = RTFState;
+  if (!st.FieldPictureInserted) {  // else the field's linked file was used instead
+    // A picture without data shows nothing; one whose data cannot be decoded is
+    // offered without a graphic (the owner shows its placeholder), and the document
+    // goes on.
+    const int64_t headerRoom = pic->Kind == rtf_pict_DIB ? 14 : 0;
+    bool inserted = false;
+    if (pic->Data.Size() > headerRoom) {
+      TRVGraphicRef graphic;
+      if (!pic->DataInvalid) {
+        r = MakePictureGraphic(*pic, graphic);
+        if (r != rtf_ec_OK && r != rtf_ec_InvalidPicture) return r;
+      }
+      r = OfferGraphic(pic.get(), graphic, TRVRawByteString(), inserted);
+      if (r != rtf_ec_OK) return r;
+    }
+    if (pic->InShapePicture) ShpPictInserted = inserted;
+    if (!inserted && st.PendingFieldPicture) {
+      TRVGraphicRef fieldGraphic = st.PendingFieldPicture;
+      bool fieldInserted = false;
+      r = OfferGraphic(nullptr, fieldGraphic, TRVRawByteString(), fieldInserted);
+      if (r != rtf_ec_OK) return r;
+    }
+  }
+  st.PendingFieldPicture.reset();
+  return rtf_ec_OK;
+}
+
+TRVRTFErrorCode TRVRTFReader::OfferGraphic(TRVRTFPicture* Picture, TRVGraphicRef& Graphic,
+                                           const TRVRawByteString& FileName, bool& Inserted) {
+  Inserted = false;
+  if (!OnNewPicture) return rtf_ec_OK;
+  RTFState.ParaProperties.Finalize();
+  if (Picture) Picture->Data.SetPosition(0);
+  try {
+    OnNewPicture(this, Picture, Graphic, PendingPosition, FileName, Inserted);
+  } catch (...) {
+    return rtf_ec_Aborted;
+  }
+  if (Inserted) PendingPosition = rtf_ts_ContinuePara;
+  return rtf_ec_OK;
+}
 
 TRVRTFErrorCode TRVRTFReader::MakePictureGraphic(TRVRTFPicture& Picture, TRVGraphicRef& Graphic) {
   Graphic.reset();
