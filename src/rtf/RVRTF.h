@@ -220,6 +220,9 @@ class TRVRTFReader {
   // ipropNoTableEv, ipropRVCellBestWidth to ipropRVTableBestWidth, and ipropTRowD (the
   // row reset, reached through ParseSpecialProperty).
   TRVRTFErrorCode ApplyPropChange_Table(TRTFIPROP PropId, int32_t Value);
+  // The row definition's own words and those of its open cell (ApplyPropChange_Table's).
+  void ApplyPropChange_Row(TRVRTFRowProperties& Row, TRTFIPROP PropId, int32_t Value);
+  void ApplyPropChange_Cell(TRVRTFRowProperties& Row, TRTFIPROP PropId, int32_t Value);
   // Brings TableLevel in line with the current paragraph, firing start/end events.
   TRVRTFErrorCode CheckTable(bool AllowEnding);
   // UpdateMarker, then OnTable (a table start also clears RowAlignmentSet).

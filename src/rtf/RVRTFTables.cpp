@@ -322,106 +322,6 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
 
   TRVRTFRowProperties* row = RTFState.GetRowProps();
   switch (PropId) {
-    case ipropTRowD:
-      // Cells ended under a definition that had cells keep it until the row ends.
-      if (CellsInRow > 0 && !RowDefsOfCells && row->CellList.Count() > (row->LastCellOpen ? 1 : 0))
-        RowDefsOfCells = RVRTFCopyRecord(RTFState.RowProps);
-      row->Reset();
-      break;
-    case ipropTRGapH:
-      row->CellGapTw = Value;
-      break;
-    case ipropTRLeft:
-      row->RowLeftTw = Value;
-      break;
-    case ipropTRRowHeight:
-      row->RowHeightTw = Value;
-      break;
-    case ipropTRHeader:
-      row->HeaderRow = Value != 0;
-      break;
-    case ipropTRPaddL:
-      row->PaddingTw[rtf_side_Left] = Value;
-      break;
-    case ipropTRPaddR:
-      row->PaddingTw[rtf_side_Right] = Value;
-      break;
-    case ipropTRPaddT:
-      row->PaddingTw[rtf_side_Top] = Value;
-      break;
-    case ipropTRPaddB:
-      row->PaddingTw[rtf_side_Bottom] = Value;
-      break;
-    // Padding and spacing are in use when their unit is twips (3).
-    case ipropTRPaddFL:
-      row->UsePadding[rtf_side_Left] = Value == 3;
-      break;
-    case ipropTRPaddFR:
-      row->UsePadding[rtf_side_Right] = Value == 3;
-      break;
-    case ipropTRPaddFT:
-      row->UsePadding[rtf_side_Top] = Value == 3;
-      break;
-    case ipropTRPaddFB:
-      row->UsePadding[rtf_side_Bottom] = Value == 3;
-      break;
-    case ipropTRSpdL:
-      row->SpacingTw[rtf_side_Left] = Value;
-      break;
-    case ipropTRSpdR:
-      row->SpacingTw[rtf_side_Right] = Value;
-      break;
-    case ipropTRSpdT:
-      row->SpacingTw[rtf_side_Top] = Value;
-      break;
-    case ipropTRSpdB:
-      row->SpacingTw[rtf_side_Bottom] = Value;
-      break;
-    case ipropTRSpdFL:
-      row->UseSpacing[rtf_side_Left] = Value == 3;
-      break;
-    case ipropTRSpdFR:
-      row->UseSpacing[rtf_side_Right] = Value == 3;
-      break;
-    case ipropTRSpdFT:
-      row->UseSpacing[rtf_side_Top] = Value == 3;
-      break;
-    case ipropTRSpdFB:
-      row->UseSpacing[rtf_side_Bottom] = Value == 3;
-      break;
-    case ipropTRwWidth:
-      row->PreferredWidth = row->WidthInPercent ? -Value : Value;
-      break;
-    case ipropTRftsWidth:
-      // 2: percent (stored negative); 3: twips; anything else: no preferred width.
-      if (Value == 2) {
-        row->WidthInPercent = true;
-        row->PreferredWidth = -row->PreferredWidth;
-      } else if (Value != 3) {
-        row->PreferredWidth = 0;
-      }
-      break;
-    case ipropRVTableBestWidth:
-      row->PreferredWidth = Value;
-      row->HasExactSizes = true;
-      break;
-    case ipropTRBorderSide:
-      RTFState.CurrentBorderType = rtf_bt_Row;
-      row->ActiveSide = SideOf(Value);
-      break;
-    case ipropCellX: {
-      TRVRTFCellPropsList& cells = row->CellList;
-      row->GetOpenCellForChange()->RightEdgeTw = Value;
-      if (cells.Count() < kMaxRowCells) {
-        cells.AddNew();
-        row->LastCellOpen = true;
-      } else {
-        // No room for another cell: the last one stays closed and takes each further
-        // right edge, so it covers the rest of the row.
-        row->LastCellOpen = false;
-      }
-      break;
-    }
     case ipropCLVMerge:
     case ipropCLHMerge:
     case ipropCLwWidth:
@@ -432,64 +332,177 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Table(TRTFIPROP PropId, int32_t Va
     case ipropCLVertAl:
     case ipropCLBorderSide:
     case ipropRVCellBestWidth:
-    case ipropRVCellBestHeight: {
-      TRVRTFCellProperties* cell = row->GetOpenCellForChange();
-      int last = row->CellList.Count() - 1;
-      switch (PropId) {
-        case ipropCLVMerge:
-          if (cell->MergeDown != rtf_cm_First)
-            cell->MergeDown = static_cast<TRVRTFCellMerge>(Value & 0xFF);
-          break;
-        case ipropCLHMerge:
-          if (cell->MergeAcross != rtf_cm_First)
-            cell->MergeAcross = static_cast<TRVRTFCellMerge>(Value & 0xFF);
-          break;
-        case ipropCLwWidth:
-          cell->PreferredWidth = row->CellList.IsWidthInPercent(last) ? -Value : Value;
-          break;
-        case ipropCLftsWidth:
-          if (Value == 2) {
-            row->CellList.SetWidthInPercent(last, true);
-            cell->PreferredWidth = -cell->PreferredWidth;
-          } else if (Value != 3) {
-            cell->PreferredWidth = 0;
-          }
-          break;
-        case ipropCLColor:
-          if (ColorTable.InRange(Value)) cell->BackgroundColor = ColorTable.Get(Value);
-          if (cell->BackgroundColor == clWindowText) cell->BackgroundColor = clNone;
-          break;
-        case ipropCLFColor:
-          if (ColorTable.InRange(Value)) cell->PatternColor = ColorTable.Get(Value);
-          break;
-        case ipropCLShading:
-          cell->ShadingAmount = Value;
-          break;
-        case ipropCLVertAl:
-          // \clvertalt 0, \clvertalb 1, \clvertalc 2: the values of TRVRTFVAlign.
-          cell->VerticalAlign = static_cast<TRVRTFVAlign>(Value & 0xFF);
-          break;
-        case ipropCLBorderSide:
-          RTFState.CurrentBorderType = rtf_bt_Cell;
-          cell->ActiveSide = SideOf(Value);
-          break;
-        case ipropRVCellBestWidth:
-          cell->PreferredWidth = Value;
-          row->HasExactSizes = true;
-          break;
-        case ipropRVCellBestHeight:
-          cell->PreferredHeight = Value;
-          row->HasExactSizes = true;
-          break;
-        default:
-          break;
+    case ipropRVCellBestHeight:
+      ApplyPropChange_Cell(*row, PropId, Value);
+      break;
+    default:
+      ApplyPropChange_Row(*row, PropId, Value);
+      break;
+  }
+  return rtf_ec_OK;
+}
+
+// The row definition's words: \trowd resets it, the others set its fields.
+void TRVRTFReader::ApplyPropChange_Row(TRVRTFRowProperties& Row, TRTFIPROP PropId, int32_t Value) {
+  switch (PropId) {
+    case ipropTRowD:
+      // Cells ended under a definition that had cells keep it until the row ends.
+      if (CellsInRow > 0 && !RowDefsOfCells && Row.CellList.Count() > (Row.LastCellOpen ? 1 : 0))
+        RowDefsOfCells = RVRTFCopyRecord(RTFState.RowProps);
+      Row.Reset();
+      break;
+    case ipropTRGapH:
+      Row.CellGapTw = Value;
+      break;
+    case ipropTRLeft:
+      Row.RowLeftTw = Value;
+      break;
+    case ipropTRRowHeight:
+      Row.RowHeightTw = Value;
+      break;
+    case ipropTRHeader:
+      Row.HeaderRow = Value != 0;
+      break;
+    case ipropTRPaddL:
+      Row.PaddingTw[rtf_side_Left] = Value;
+      break;
+    case ipropTRPaddR:
+      Row.PaddingTw[rtf_side_Right] = Value;
+      break;
+    case ipropTRPaddT:
+      Row.PaddingTw[rtf_side_Top] = Value;
+      break;
+    case ipropTRPaddB:
+      Row.PaddingTw[rtf_side_Bottom] = Value;
+      break;
+    // Padding and spacing are in use when their unit is twips (3).
+    case ipropTRPaddFL:
+      Row.UsePadding[rtf_side_Left] = Value == 3;
+      break;
+    case ipropTRPaddFR:
+      Row.UsePadding[rtf_side_Right] = Value == 3;
+      break;
+    case ipropTRPaddFT:
+      Row.UsePadding[rtf_side_Top] = Value == 3;
+      break;
+    case ipropTRPaddFB:
+      Row.UsePadding[rtf_side_Bottom] = Value == 3;
+      break;
+    case ipropTRSpdL:
+      Row.SpacingTw[rtf_side_Left] = Value;
+      break;
+    case ipropTRSpdR:
+      Row.SpacingTw[rtf_side_Right] = Value;
+      break;
+    case ipropTRSpdT:
+      Row.SpacingTw[rtf_side_Top] = Value;
+      break;
+    case ipropTRSpdB:
+      Row.SpacingTw[rtf_side_Bottom] = Value;
+      break;
+    case ipropTRSpdFL:
+      Row.UseSpacing[rtf_side_Left] = Value == 3;
+      break;
+    case ipropTRSpdFR:
+      Row.UseSpacing[rtf_side_Right] = Value == 3;
+      break;
+    case ipropTRSpdFT:
+      Row.UseSpacing[rtf_side_Top] = Value == 3;
+      break;
+    case ipropTRSpdFB:
+      Row.UseSpacing[rtf_side_Bottom] = Value == 3;
+      break;
+    case ipropTRwWidth:
+      Row.PreferredWidth = Row.WidthInPercent ? -Value : Value;
+      break;
+    case ipropTRftsWidth:
+      // 2: percent (stored negative); 3: twips; anything else: no preferred width.
+      if (Value == 2) {
+        Row.WidthInPercent = true;
+        Row.PreferredWidth = -Row.PreferredWidth;
+      } else if (Value != 3) {
+        Row.PreferredWidth = 0;
+      }
+      break;
+    case ipropRVTableBestWidth:
+      Row.PreferredWidth = Value;
+      Row.HasExactSizes = true;
+      break;
+    case ipropTRBorderSide:
+      RTFState.CurrentBorderType = rtf_bt_Row;
+      Row.ActiveSide = SideOf(Value);
+      break;
+    case ipropCellX: {
+      TRVRTFCellPropsList& cells = Row.CellList;
+      Row.GetOpenCellForChange()->RightEdgeTw = Value;
+      if (cells.Count() < kMaxRowCells) {
+        cells.AddNew();
+        Row.LastCellOpen = true;
+      } else {
+        // No room for another cell: the last one stays closed and takes each further
+        // right edge, so it covers the rest of the row.
+        Row.LastCellOpen = false;
       }
       break;
     }
     default:
       break;
   }
-  return rtf_ec_OK;
+}
+
+// The words of the open cell of the row definition (the cell the next \cellx closes).
+void TRVRTFReader::ApplyPropChange_Cell(TRVRTFRowProperties& Row, TRTFIPROP PropId, int32_t Value) {
+  TRVRTFCellProperties* cell = Row.GetOpenCellForChange();
+  int last = Row.CellList.Count() - 1;
+  switch (PropId) {
+    case ipropCLVMerge:
+      if (cell->MergeDown != rtf_cm_First)
+        cell->MergeDown = static_cast<TRVRTFCellMerge>(Value & 0xFF);
+      break;
+    case ipropCLHMerge:
+      if (cell->MergeAcross != rtf_cm_First)
+        cell->MergeAcross = static_cast<TRVRTFCellMerge>(Value & 0xFF);
+      break;
+    case ipropCLwWidth:
+      cell->PreferredWidth = Row.CellList.IsWidthInPercent(last) ? -Value : Value;
+      break;
+    case ipropCLftsWidth:
+      if (Value == 2) {
+        Row.CellList.SetWidthInPercent(last, true);
+        cell->PreferredWidth = -cell->PreferredWidth;
+      } else if (Value != 3) {
+        cell->PreferredWidth = 0;
+      }
+      break;
+    case ipropCLColor:
+      if (ColorTable.InRange(Value)) cell->BackgroundColor = ColorTable.Get(Value);
+      if (cell->BackgroundColor == clWindowText) cell->BackgroundColor = clNone;
+      break;
+    case ipropCLFColor:
+      if (ColorTable.InRange(Value)) cell->PatternColor = ColorTable.Get(Value);
+      break;
+    case ipropCLShading:
+      cell->ShadingAmount = Value;
+      break;
+    case ipropCLVertAl:
+      // \clvertalt 0, \clvertalb 1, \clvertalc 2: the values of TRVRTFVAlign.
+      cell->VerticalAlign = static_cast<TRVRTFVAlign>(Value & 0xFF);
+      break;
+    case ipropCLBorderSide:
+      RTFState.CurrentBorderType = rtf_bt_Cell;
+      cell->ActiveSide = SideOf(Value);
+      break;
+    case ipropRVCellBestWidth:
+      cell->PreferredWidth = Value;
+      Row.HasExactSizes = true;
+      break;
+    case ipropRVCellBestHeight:
+      cell->PreferredHeight = Value;
+      Row.HasExactSizes = true;
+      break;
+    default:
+      break;
+  }
 }
 
 TRVRTFErrorCode TRVRTFReader::CheckTable(bool AllowEnding) {
