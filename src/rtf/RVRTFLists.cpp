@@ -11,6 +11,25 @@
 
 namespace {
 
+// The numbering kind of a \levelnfc value: 1 and 2 upper and lower Roman, 3 and 4 upper
+// and lower letters, 23 a bullet, anything else decimal.
+TRVRTFParaListType NumberTypeOfLevelNfc(int32_t Value) {
+  switch (Value) {
+    case 1:
+      return rtf_pn_UpperRoman;
+    case 2:
+      return rtf_pn_LowerRoman;
+    case 3:
+      return rtf_pn_UpperLetter;
+    case 4:
+      return rtf_pn_LowerLetter;
+    case 23:
+      return rtf_pn_Bullet;
+    default:
+      return rtf_pn_Decimal;
+  }
+}
+
 // Half-points to points, halves to the even neighbour.
 int32_t HalfPointsToPoints(int32_t Value) {
   return static_cast<int32_t>(RoundHalfEven(static_cast<double>(Value) / 2.0));
@@ -576,26 +595,7 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_ListLevel(TRTFIPROP PropId, int32_
       level->StartAt = Value;
       break;
     case ipropLevelNumberType:
-      switch (Value) {
-        case 1:
-          level->NumberType = rtf_pn_UpperRoman;
-          break;
-        case 2:
-          level->NumberType = rtf_pn_LowerRoman;
-          break;
-        case 3:
-          level->NumberType = rtf_pn_UpperLetter;
-          break;
-        case 4:
-          level->NumberType = rtf_pn_LowerLetter;
-          break;
-        case 23:
-          level->NumberType = rtf_pn_Bullet;
-          break;
-        default:
-          level->NumberType = rtf_pn_Decimal;
-          break;
-      }
+      level->NumberType = NumberTypeOfLevelNfc(Value);
       break;
     case ipropLevelJustify:
       if (Value == 0)
