@@ -3,9 +3,9 @@
 #include <climits>
 #include <cmath>
 
+#include "graphics/Graphics.h"
 #include "import/RVRTFProps.h"
 #include "model/RVClasses.h"
-#include "platform/Graphics.h"
 
 namespace {
 

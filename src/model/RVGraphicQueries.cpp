@@ -2,7 +2,7 @@
 // classes, and the style sheet's placeholder for pictures that cannot be read.
 #include "RVItem.h"
 #include "RVStyle.h"
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 bool RVGraphicIsMetafile(const TGraphic* Graphic) {
   return Graphic != nullptr && Graphic->GraphicClass() == rvgcMetafile;

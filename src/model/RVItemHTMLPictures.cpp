@@ -4,13 +4,13 @@
 #include <climits>
 #include <string>
 
+#include "graphics/Graphics.h"
 #include "html/RVHTMLStream.h"
 #include "html/RVHTMLText.h"
 #include "model/CRVData.h"
 #include "model/RVHTMLWriter.h"
 #include "model/RVItem.h"
 #include "model/RVStyle.h"
-#include "platform/Graphics.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 #include "rtf/RVRTF.h"
 
 namespace {

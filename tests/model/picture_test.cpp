@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "graphics/Graphics.h"
 #include "html_writer_fixture.h"
 #include "model/RVHTMLWriter.h"
-#include "platform/Graphics.h"
 
 using namespace html_writer_test;
 namespace fs = std::filesystem;

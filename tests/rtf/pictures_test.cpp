@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 #include "rtf/RVRTF.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Dib.h"
-#include "Limits.h"
 #include "MetafileInternal.h"
+#include "platform/Limits.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Device-independent bitmaps decoded by hand: the headers say how many bits a pixel takes,
 // where the colour table ends and whether the rows are run-length encoded. Every size in
 // them comes from the input and is checked before it is used.
-#include "platform/Dib.h"
+#include "graphics/Dib.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The picture classes: bitmaps hold decoded pixels, metafiles, icons and JPEG images
 // hold their bytes. Drawing goes through cairo onto image surfaces over pixel buffers.
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Dib.h"
+#include "graphics/Dib.h"
+#include "graphics/Metafile.h"
 #include "platform/Limits.h"
-#include "platform/Metafile.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Limits.h"
 #include "MetafileInternal.h"
-#include "Platform.h"
+#include "platform/Limits.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Bitmap decoding: every depth and layout against pixels worked out by hand, and hostile
 // headers that must be refused without large allocations.
+#include "graphics/Dib.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/Dib.h"
 #include "platform/Limits.h"
 
 namespace {

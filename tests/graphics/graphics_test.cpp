@@ -1,7 +1,7 @@
 // Picture classes: device bitmaps, JPEG size and encoding, drawing with transparency,
 // icons, flattening within the limits, the placeholder, loading files by extension and
 // the file primitives that must never follow links or block.
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

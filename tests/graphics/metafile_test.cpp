@@ -1,6 +1,6 @@
 // Metafile player: frames, mapping, shapes, clipping, paths, pixel-exact bitmap records and
 // hostile data. Metafiles are built byte by byte here.
-#include "Metafile.h"
+#include "graphics/Metafile.h"
 
 #include <gtest/gtest.h>
 

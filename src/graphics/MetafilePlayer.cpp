@@ -11,8 +11,8 @@
 #include <cstring>
 #include <functional>
 
-#include "Limits.h"
 #include "MetafileInternal.h"
+#include "platform/Limits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Graphics.h"
+#include "graphics/Graphics.h"
 #include "platform/Limits.h"
 
 extern "C" {
