@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "FragmentCheck.h"
-#include "Unit1.h"
+#include "converter/Unit1.h"
 #include "platform/MemoryStream.h"
 
 namespace {
