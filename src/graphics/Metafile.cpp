@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "MetafileInternal.h"
+#include "MetafileRecords.h"
 #include "platform/Limits.h"
 #include "platform/Platform.h"
 
@@ -171,11 +172,11 @@ void ScanWmfWindow(const std::string& bytes, const TWmfLayout& lay, bool& hasOrg
     uint16_t fn = h.U16(4);
     if (words < 3 || words > (n - pos) / 2 || fn == 0) break;
     TRec r{d + pos + 6, size_t(words) * 2 - 6};
-    if (fn == 0x020B && !hasOrg && r.Has(0, 4)) {
+    if (fn == META_SETWINDOWORG && !hasOrg && r.Has(0, 4)) {
       hasOrg = true;
       orgY = r.I16(0);
       orgX = r.I16(2);
-    } else if (fn == 0x020C && r.Has(0, 4) && r.I16(0) != 0 && r.I16(2) != 0) {
+    } else if (fn == META_SETWINDOWEXT && r.Has(0, 4) && r.I16(0) != 0 && r.I16(2) != 0) {
       hasExt = true;
       extY = r.I16(0);
       extX = r.I16(2);
@@ -214,67 +215,67 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
     // A record of function F carries F >> 8 parameter words when it holds no bitmap.
     const bool noBitmap = words == 3u + (fn >> 8);
     switch (fn) {
-      case 0x0103:
+      case META_SETMAPMODE:
         pl.SetMapMode(r.U16(0));
         break;
-      case 0x020B:
+      case META_SETWINDOWORG:
         pl.SetWindowOrg(S(1), S(0));
         break;
-      case 0x020C:
+      case META_SETWINDOWEXT:
         pl.SetWindowExt(S(1), S(0));
         break;
-      case 0x020D:
+      case META_SETVIEWPORTORG:
         pl.SetViewportOrg(S(1), S(0));
         break;
-      case 0x020E:
+      case META_SETVIEWPORTEXT:
         pl.SetViewportExt(S(1), S(0));
         break;
-      case 0x020F:
+      case META_OFFSETWINDOWORG:
         pl.OffsetWindowOrg(S(1), S(0));
         break;
-      case 0x0211:
+      case META_OFFSETVIEWPORTORG:
         pl.OffsetViewportOrg(S(1), S(0));
         break;
-      case 0x0410:
+      case META_SCALEWINDOWEXT:
         pl.ScaleWindowExt(S(3), S(2), S(1), S(0));
         break;
-      case 0x0412:
+      case META_SCALEVIEWPORTEXT:
         pl.ScaleViewportExt(S(3), S(2), S(1), S(0));
         break;
-      case 0x001E:
+      case META_SAVEDC:
         pl.SaveDC();
         break;
-      case 0x0127:
+      case META_RESTOREDC:
         pl.RestoreDC(r.I16(0));
         break;
-      case 0x0102:
+      case META_SETBKMODE:
         pl.SetBkMode(r.U16(0));
         break;
-      case 0x0201:
+      case META_SETBKCOLOR:
         pl.SetBkColor(r.U32(0));
         break;
-      case 0x0209:
+      case META_SETTEXTCOLOR:
         pl.SetTextColor(r.U32(0));
         break;
-      case 0x012E:
+      case META_SETTEXTALIGN:
         pl.SetTextAlign(r.U16(0));
         break;
-      case 0x0106:
+      case META_SETPOLYFILLMODE:
         pl.SetPolyFillMode(r.U16(0));
         break;
-      case 0x0104:
+      case META_SETROP2:
         pl.SetRop2(r.U16(0));
         break;
-      case 0x0108:
+      case META_SETTEXTCHAREXTRA:
         pl.SetTextCharExtra(S(0));
         break;
-      case 0x012D:  // SELECTOBJECT
+      case META_SELECTOBJECT:
         pl.SelectObject(objects.Get(r.U16(0)));
         break;
-      case 0x01F0:  // DELETEOBJECT
+      case META_DELETEOBJECT:
         objects.Delete(r.U16(0));
         break;
-      case 0x02FA: {  // CREATEPENINDIRECT
+      case META_CREATEPENINDIRECT: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okPen;
         o->PenStyle = r.U16(0);
@@ -283,7 +284,7 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         objects.AddLowest(o);
         break;
       }
-      case 0x02FC: {  // CREATEBRUSHINDIRECT
+      case META_CREATEBRUSHINDIRECT: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okBrush;
         o->BrushStyle = r.U16(0);
@@ -293,7 +294,7 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         objects.AddLowest(o);
         break;
       }
-      case 0x02FB: {  // CREATEFONTINDIRECT
+      case META_CREATEFONTINDIRECT: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okFont;
         o->FontHeight = S(0);
@@ -308,7 +309,7 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         objects.AddLowest(o);
         break;
       }
-      case 0x0142: {  // DIBCREATEPATTERNBRUSH
+      case META_DIBCREATEPATTERNBRUSH: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okBrush;
         o->BrushStyle = 5;
@@ -321,7 +322,7 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         objects.AddLowest(o);
         break;
       }
-      case 0x01F9: {  // CREATEPATTERNBRUSH (device-dependent bitmap)
+      case META_CREATEPATTERNBRUSH: {  // a device-dependent bitmap
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okBrush;
         o->BrushStyle = 3;
@@ -336,36 +337,36 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         objects.AddLowest(o);
         break;
       }
-      case 0x00F7: {  // CREATEPALETTE: takes a slot, draws nothing
+      case META_CREATEPALETTE: {  // takes a slot, draws nothing
         objects.AddLowest(std::make_shared<TMfObject>());
         break;
       }
-      case 0x06FF: {  // CREATEREGION
+      case META_CREATEREGION: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okRegion;
         ParseWmfRegion(r, 0, o->Rects);
         objects.AddLowest(o);
         break;
       }
-      case 0x0213:
+      case META_LINETO:
         pl.LineTo(S(1), S(0));
         break;
-      case 0x0214:
+      case META_MOVETO:
         pl.MoveTo(S(1), S(0));
         break;
-      case 0x0324:    // POLYGON
-      case 0x0325: {  // POLYLINE
+      case META_POLYGON:
+      case META_POLYLINE: {
         size_t count = std::max<int16_t>(r.I16(0), 0);
         if (!r.Has(2, count * 4)) break;
         std::vector<TMfPoint> pts;
         pts16(r, 2, count, pts);
-        if (fn == 0x0324)
+        if (fn == META_POLYGON)
           pl.PolyPolygon(pts, {uint32_t(count)}, true);
         else
           pl.Polyline(pts, false);
         break;
       }
-      case 0x0538: {  // POLYPOLYGON
+      case META_POLYPOLYGON: {
         size_t polys = r.U16(0);
         if (!r.Has(2, polys * 2)) break;
         std::vector<uint32_t> counts(polys);
@@ -378,39 +379,39 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         pl.PolyPolygon(pts, counts, true);
         break;
       }
-      case 0x041B:  // RECTANGLE
+      case META_RECTANGLE:
         pl.Rectangle({S(3), S(2), S(1), S(0)});
         break;
-      case 0x0418:  // ELLIPSE
+      case META_ELLIPSE:
         pl.Ellipse({S(3), S(2), S(1), S(0)});
         break;
-      case 0x061C:  // ROUNDRECT
+      case META_ROUNDRECT:
         pl.RoundRect({S(5), S(4), S(3), S(2)}, S(1), S(0));
         break;
-      case 0x0817:  // ARC
-      case 0x081A:  // PIE
-      case 0x0830:  // CHORD
-        pl.ArcShape(fn == 0x0817   ? 0
-                    : fn == 0x0830 ? 1
-                                   : 2,
+      case META_ARC:
+      case META_PIE:
+      case META_CHORD:
+        pl.ArcShape(fn == META_ARC     ? 0
+                    : fn == META_CHORD ? 1
+                                       : 2,
                     {S(7), S(6), S(5), S(4)}, {S(3), S(2)}, {S(1), S(0)});
         break;
-      case 0x041F:  // SETPIXEL
+      case META_SETPIXEL:
         pl.SetPixel(S(3), S(2), r.U32(0));
         break;
-      case 0x061D:  // PATBLT
+      case META_PATBLT:
         pl.PatBlt({S(5), S(4), S(5) + S(3), S(4) + S(2)}, r.U32(0));
         break;
-      case 0x0416:
+      case META_INTERSECTCLIPRECT:
         pl.IntersectClipRect({S(3), S(2), S(1), S(0)});
         break;
-      case 0x0415:
+      case META_EXCLUDECLIPRECT:
         pl.ExcludeClipRect({S(3), S(2), S(1), S(0)});
         break;
-      case 0x0220:
+      case META_OFFSETCLIPRGN:
         pl.OffsetClip(S(1), S(0));
         break;
-      case 0x012C: {  // SELECTCLIPREGION
+      case META_SELECTCLIPREGION: {
         TMfObjectRef o = objects.Get(r.U16(0));
         if (o && o->Kind == TMfObject::okRegion)
           pl.SelectObject(o);
@@ -418,25 +419,25 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
           pl.SelectClipRects({}, 5);
         break;
       }
-      case 0x0228:    // FILLREGION
-      case 0x012B: {  // PAINTREGION
+      case META_FILLREGION:
+      case META_PAINTREGION: {
         TMfObjectRef rg = objects.Get(r.U16(0));
         if (rg && rg->Kind == TMfObject::okRegion)
-          pl.FillRects(rg->Rects, fn == 0x0228 ? objects.Get(r.U16(2)) : nullptr);
+          pl.FillRects(rg->Rects, fn == META_FILLREGION ? objects.Get(r.U16(2)) : nullptr);
         break;
       }
-      case 0x0429: {  // FRAMEREGION
+      case META_FRAMEREGION: {
         TMfObjectRef rg = objects.Get(r.U16(0));
         if (rg && rg->Kind == TMfObject::okRegion)
           pl.FrameRects(rg->Rects, objects.Get(r.U16(2)), S(3), S(2));
         break;
       }
-      case 0x012A: {  // INVERTREGION
+      case META_INVERTREGION: {
         TMfObjectRef rg = objects.Get(r.U16(0));
         if (rg && rg->Kind == TMfObject::okRegion) pl.InvertRects(rg->Rects);
         break;
       }
-      case 0x0521: {  // TEXTOUT
+      case META_TEXTOUT: {
         size_t len = std::max<int16_t>(r.I16(0), 0);
         size_t padded = (len + 1) & ~size_t(1);
         if (!r.Has(2, padded + 4)) break;
@@ -444,7 +445,7 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         pl.TextOut({double(r.I16(4 + padded)), double(r.I16(2 + padded))}, text, {}, 0, nullptr);
         break;
       }
-      case 0x0A32: {  // EXTTEXTOUT
+      case META_EXTTEXTOUT: {
         TMfPoint ref{S(1), S(0)};
         size_t len = std::max<int16_t>(r.I16(4), 0);
         uint16_t opts = r.U16(6);
@@ -466,7 +467,7 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         pl.TextOut(ref, text, dx, opts, hasRect ? &rect : nullptr);
         break;
       }
-      case 0x0F43: {  // STRETCHDIB
+      case META_STRETCHDIB: {
         TMfImage img;
         if (!r.Has(22, 12) || !MfDecodePackedDib(r.P + 22, r.N - 22, r.U16(4), img) ||
             !ChargeImage(budget, img))
@@ -485,12 +486,12 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         pl.Blt(b, &img);
         break;
       }
-      case 0x0B41:    // DIBSTRETCHBLT
-      case 0x0940:    // DIBBITBLT
-      case 0x0B23:    // STRETCHBLT
-      case 0x0922: {  // BITBLT
-        bool stretch = fn == 0x0B41 || fn == 0x0B23;
-        bool dib = fn == 0x0B41 || fn == 0x0940;
+      case META_DIBSTRETCHBLT:
+      case META_DIBBITBLT:
+      case META_STRETCHBLT:
+      case META_BITBLT: {
+        bool stretch = fn == META_DIBSTRETCHBLT || fn == META_STRETCHBLT;
+        bool dib = fn == META_DIBSTRETCHBLT || fn == META_DIBBITBLT;
         TMfBlt b;
         b.Rop = r.U32(0);
         if (noBitmap) {
@@ -528,7 +529,7 @@ void PlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMf
         pl.Blt(b, &img);
         break;
       }
-      case 0x0D33: {  // SETDIBTODEV
+      case META_SETDIBTODEV: {
         uint16_t usage = r.U16(0), scans = r.U16(2), start = r.U16(4);
         if (!r.Has(18, 12)) break;
         // The bits hold only the given band of scan lines.
@@ -644,25 +645,26 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
   while (pos + 8 <= n && pl.Alive()) {
     TRec h{d + pos, n - pos};
     uint32_t type = h.U32(0), size = h.U32(4);
-    if (size < 8 || size > n - pos || type == 14) break;  // EOF, or no progress possible
+    if (size < 8 || size > n - pos || type == EMR_EOF) break;  // EOF, or no progress possible
     --budget.Records;
     TRec r{d + pos, size};
     pos += size;
     auto I = [&](size_t o) { return double(r.I32(o)); };
     auto rectAt = [&](size_t o) { return TMfRect{I(o), I(o + 4), I(o + 8), I(o + 12)}; };
     switch (type) {
-      case 2:   // POLYBEZIER
-      case 3:   // POLYGON
-      case 4:   // POLYLINE
-      case 5:   // POLYBEZIERTO
-      case 6:   // POLYLINETO
-      case 85:  // ...16
-      case 86:
-      case 87:
-      case 88:
-      case 89: {
-        bool small = type >= 85;
-        uint32_t kind = small ? type - 83 : type;
+      case EMR_POLYBEZIER:
+      case EMR_POLYGON:
+      case EMR_POLYLINE:
+      case EMR_POLYBEZIERTO:
+      case EMR_POLYLINETO:
+      case EMR_POLYBEZIER16:
+      case EMR_POLYGON16:
+      case EMR_POLYLINE16:
+      case EMR_POLYBEZIERTO16:
+      case EMR_POLYLINETO16: {
+        // The 16-bit forms follow in the same order, with points of two 16-bit values.
+        bool small = type >= EMR_POLYBEZIER16;
+        uint32_t kind = small ? type - (EMR_POLYBEZIER16 - EMR_POLYBEZIER) : type;
         size_t count = r.U32(24), ps = small ? 4 : 8;
         if (count > size_t(kMaxMetafilePolyPoints) || !r.Has(28, count * ps)) break;
         std::vector<TMfPoint> pts(count);
@@ -670,29 +672,29 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
           pts[i] = small ? TMfPoint{double(r.I16(28 + 4 * i)), double(r.I16(30 + 4 * i))}
                          : TMfPoint{I(28 + 8 * i), I(32 + 8 * i)};
         switch (kind) {
-          case 2:
+          case EMR_POLYBEZIER:
             pl.PolyBezier(pts, false);
             break;
-          case 3:
+          case EMR_POLYGON:
             pl.PolyPolygon(pts, {uint32_t(count)}, true);
             break;
-          case 4:
+          case EMR_POLYLINE:
             pl.Polyline(pts, false);
             break;
-          case 5:
+          case EMR_POLYBEZIERTO:
             pl.PolyBezier(pts, true);
             break;
-          case 6:
+          case EMR_POLYLINETO:
             pl.Polyline(pts, true);
             break;
         }
         break;
       }
-      case 7:   // POLYPOLYLINE
-      case 8:   // POLYPOLYGON
-      case 90:  // ...16
-      case 91: {
-        bool small = type >= 90;
+      case EMR_POLYPOLYLINE:
+      case EMR_POLYPOLYGON:
+      case EMR_POLYPOLYLINE16:
+      case EMR_POLYPOLYGON16: {
+        bool small = type >= EMR_POLYPOLYLINE16;
         size_t polys = r.U32(24), total = r.U32(28), ps = small ? 4 : 8;
         if (polys > size_t(kMaxMetafilePolyPoints) || total > size_t(kMaxMetafilePolyPoints) ||
             !r.Has(32, polys * 4))
@@ -706,12 +708,12 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         for (size_t i = 0; i < total; ++i)
           pts[i] = small ? TMfPoint{double(r.I16(off + 4 * i)), double(r.I16(off + 4 * i + 2))}
                          : TMfPoint{I(off + 8 * i), I(off + 8 * i + 4)};
-        pl.PolyPolygon(pts, counts, type == 8 || type == 91);
+        pl.PolyPolygon(pts, counts, type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16);
         break;
       }
-      case 56:    // POLYDRAW
-      case 92: {  // POLYDRAW16
-        size_t count = r.U32(24), ps = type == 92 ? 4 : 8;
+      case EMR_POLYDRAW:
+      case EMR_POLYDRAW16: {
+        size_t count = r.U32(24), ps = type == EMR_POLYDRAW16 ? 4 : 8;
         if (count > size_t(kMaxMetafilePolyPoints) || !r.Has(28, count * (ps + 1))) break;
         std::vector<TMfPoint> pts(count);
         std::vector<uint8_t> types(count);
@@ -723,79 +725,79 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         pl.PolyDraw(pts, types);
         break;
       }
-      case 9:
+      case EMR_SETWINDOWEXTEX:
         pl.SetWindowExt(I(8), I(12));
         break;
-      case 10:
+      case EMR_SETWINDOWORGEX:
         pl.SetWindowOrg(I(8), I(12));
         break;
-      case 11:
+      case EMR_SETVIEWPORTEXTEX:
         pl.SetViewportExt(I(8), I(12));
         break;
-      case 12:
+      case EMR_SETVIEWPORTORGEX:
         pl.SetViewportOrg(I(8), I(12));
         break;
-      case 13:
+      case EMR_SETBRUSHORGEX:
         pl.SetBrushOrg(I(8), I(12));
         break;
-      case 15:
+      case EMR_SETPIXELV:
         pl.SetPixel(I(8), I(12), r.U32(16));
         break;
-      case 17:
+      case EMR_SETMAPMODE:
         pl.SetMapMode(r.I32(8));
         break;
-      case 18:
+      case EMR_SETBKMODE:
         pl.SetBkMode(r.U32(8));
         break;
-      case 19:
+      case EMR_SETPOLYFILLMODE:
         pl.SetPolyFillMode(r.U32(8));
         break;
-      case 20:
+      case EMR_SETROP2:
         pl.SetRop2(r.U32(8));
         break;
-      case 22:
+      case EMR_SETTEXTALIGN:
         pl.SetTextAlign(r.U32(8));
         break;
-      case 24:
+      case EMR_SETTEXTCOLOR:
         pl.SetTextColor(r.U32(8));
         break;
-      case 25:
+      case EMR_SETBKCOLOR:
         pl.SetBkColor(r.U32(8));
         break;
-      case 26:
+      case EMR_OFFSETCLIPRGN:
         pl.OffsetClip(I(8), I(12));
         break;
-      case 27:
+      case EMR_MOVETOEX:
         pl.MoveTo(I(8), I(12));
         break;
-      case 54:
+      case EMR_LINETO:
         pl.LineTo(I(8), I(12));
         break;
-      case 29:
+      case EMR_EXCLUDECLIPRECT:
         pl.ExcludeClipRect(rectAt(8));
         break;
-      case 30:
+      case EMR_INTERSECTCLIPRECT:
         pl.IntersectClipRect(rectAt(8));
         break;
-      case 31:
+      case EMR_SCALEVIEWPORTEXTEX:
         pl.ScaleViewportExt(I(8), I(12), I(16), I(20));
         break;
-      case 32:
+      case EMR_SCALEWINDOWEXTEX:
         pl.ScaleWindowExt(I(8), I(12), I(16), I(20));
         break;
-      case 33:
+      case EMR_SAVEDC:
         pl.SaveDC();
         break;
-      case 34:
+      case EMR_RESTOREDC:
         pl.RestoreDC(r.I32(8));
         break;
-      case 35:
+      case EMR_SETWORLDTRANSFORM:
         if (r.Has(8, 24)) pl.SetWorldTransform(XForm(r, 8));
         break;
-      case 36:
+      case EMR_MODIFYWORLDTRANSFORM:
         if (r.Has(8, 28)) pl.ModifyWorldTransform(XForm(r, 8), r.U32(32));
         break;
-      case 37: {  // SELECTOBJECT
+      case EMR_SELECTOBJECT: {
         uint32_t ih = r.U32(8);
         if (ih & 0x80000000u)
           pl.SelectStock(ih);
@@ -803,10 +805,10 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
           pl.SelectObject(objects.Get(ih));
         break;
       }
-      case 40:
+      case EMR_DELETEOBJECT:
         objects.Delete(r.U32(8));
         break;
-      case 38: {  // CREATEPEN
+      case EMR_CREATEPEN: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okPen;
         o->PenStyle = r.U32(12);
@@ -815,7 +817,7 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         objects.Put(r.U32(8), o);
         break;
       }
-      case 95: {  // EXTCREATEPEN
+      case EMR_EXTCREATEPEN: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okPen;
         o->PenStyle = r.U32(28);
@@ -829,7 +831,7 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         objects.Put(r.U32(8), o);
         break;
       }
-      case 39: {  // CREATEBRUSHINDIRECT
+      case EMR_CREATEBRUSHINDIRECT: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okBrush;
         o->BrushStyle = r.U32(12);
@@ -839,8 +841,8 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         objects.Put(r.U32(8), o);
         break;
       }
-      case 93:    // CREATEMONOBRUSH
-      case 94: {  // CREATEDIBPATTERNBRUSHPT
+      case EMR_CREATEMONOBRUSH:
+      case EMR_CREATEDIBPATTERNBRUSHPT: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okBrush;
         o->BrushStyle = 5;
@@ -852,11 +854,11 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         objects.Put(r.U32(8), o);
         break;
       }
-      case 49: {  // CREATEPALETTE
+      case EMR_CREATEPALETTE: {
         objects.Put(r.U32(8), std::make_shared<TMfObject>());
         break;
       }
-      case 82: {  // EXTCREATEFONTINDIRECTW
+      case EMR_EXTCREATEFONTINDIRECTW: {
         auto o = std::make_shared<TMfObject>();
         o->Kind = TMfObject::okFont;
         o->FontHeight = I(12);
@@ -871,105 +873,105 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         objects.Put(r.U32(8), o);
         break;
       }
-      case 41:
+      case EMR_ANGLEARC:
         pl.AngleArc({I(8), I(12)}, r.U32(16), r.F32(20), r.F32(24));
         break;
-      case 42:
+      case EMR_ELLIPSE:
         pl.Ellipse(rectAt(8));
         break;
-      case 43:
+      case EMR_RECTANGLE:
         pl.Rectangle(rectAt(8));
         break;
-      case 44:
+      case EMR_ROUNDRECT:
         pl.RoundRect(rectAt(8), I(24), I(28));
         break;
-      case 45:  // ARC
-      case 46:  // CHORD
-      case 47:  // PIE
-      case 55:  // ARCTO
-        pl.ArcShape(type == 45   ? 0
-                    : type == 46 ? 1
-                    : type == 47 ? 2
-                                 : 3,
+      case EMR_ARC:
+      case EMR_CHORD:
+      case EMR_PIE:
+      case EMR_ARCTO:
+        pl.ArcShape(type == EMR_ARC     ? 0
+                    : type == EMR_CHORD ? 1
+                    : type == EMR_PIE   ? 2
+                                        : 3,
                     rectAt(8), {I(24), I(28)}, {I(32), I(36)});
         break;
-      case 57:
+      case EMR_SETARCDIRECTION:
         pl.SetArcDirection(r.U32(8));
         break;
-      case 58:
+      case EMR_SETMITERLIMIT:
         pl.SetMiterLimit(r.U32(8));
         break;
-      case 59:
+      case EMR_BEGINPATH:
         pl.BeginPath();
         break;
-      case 60:
+      case EMR_ENDPATH:
         pl.EndPath();
         break;
-      case 61:
+      case EMR_CLOSEFIGURE:
         pl.CloseFigure();
         break;
-      case 62:
+      case EMR_FILLPATH:
         pl.FillPath(true, false);
         break;
-      case 63:
+      case EMR_STROKEANDFILLPATH:
         pl.FillPath(true, true);
         break;
-      case 64:
+      case EMR_STROKEPATH:
         pl.FillPath(false, true);
         break;
-      case 67:
+      case EMR_SELECTCLIPPATH:
         pl.SelectClipPath(r.U32(8));
         break;
-      case 68:
+      case EMR_ABORTPATH:
         pl.AbortPath();
         break;
-      case 71:    // FILLRGN
-      case 72:    // FRAMERGN
-      case 73:    // INVERTRGN
-      case 74: {  // PAINTRGN
+      case EMR_FILLRGN:
+      case EMR_FRAMERGN:
+      case EMR_INVERTRGN:
+      case EMR_PAINTRGN: {
         std::vector<TMfRect> rects;
         size_t cb = r.U32(24);
-        size_t off = type == 71 ? 32 : type == 72 ? 40 : 28;
+        size_t off = type == EMR_FILLRGN ? 32 : type == EMR_FRAMERGN ? 40 : 28;
         ParseRgnData(r, off, cb, rects);
-        if (type == 71)
+        if (type == EMR_FILLRGN)
           pl.FillRects(rects, objects.Get(r.U32(28)));
-        else if (type == 72)
+        else if (type == EMR_FRAMERGN)
           pl.FrameRects(rects, objects.Get(r.U32(28)), I(32), I(36));
-        else if (type == 73)
+        else if (type == EMR_INVERTRGN)
           pl.InvertRects(rects);
         else
           pl.FillRects(rects, nullptr);
         break;
       }
-      case 75: {  // EXTSELECTCLIPRGN
+      case EMR_EXTSELECTCLIPRGN: {
         std::vector<TMfRect> rects;
         ParseRgnData(r, 16, r.U32(8), rects);
         pl.SelectClipRects(rects, r.U32(12));
         break;
       }
-      case 76:     // BITBLT
-      case 77:     // STRETCHBLT
-      case 78:     // MASKBLT (the mask is not applied)
-      case 114:    // ALPHABLEND
-      case 116: {  // TRANSPARENTBLT
+      case EMR_BITBLT:
+      case EMR_STRETCHBLT:
+      case EMR_MASKBLT:  // the mask is not applied
+      case EMR_ALPHABLEND:
+      case EMR_TRANSPARENTBLT: {
         TMfBlt b;
         b.DestX = I(24);
         b.DestY = I(28);
         b.DestW = I(32);
         b.DestH = I(36);
         uint32_t op = r.U32(40);
-        b.Rop = type == 78 ? (op & 0x00FF0000u) | 0x20u : op;
+        b.Rop = type == EMR_MASKBLT ? (op & 0x00FF0000u) | 0x20u : op;
         double sx = I(44), sy = I(48), sw = b.DestW, sh = b.DestH;
-        if (type == 77 || type == 114 || type == 116) {
+        if (type == EMR_STRETCHBLT || type == EMR_ALPHABLEND || type == EMR_TRANSPARENTBLT) {
           sw = I(100);
           sh = I(104);
         }
-        if (type == 114) {
+        if (type == EMR_ALPHABLEND) {
           b.Alpha = true;
           b.Rop = 0x00CC0020;
           b.ConstAlpha = (op >> 16) & 0xFF;
           b.SrcAlpha = ((op >> 24) & 0x01) != 0;
-        } else if (type == 116) {
+        } else if (type == EMR_TRANSPARENTBLT) {
           b.Transparent = true;
           b.TransparentColor = op;
           b.Rop = 0x00CC0020;
@@ -994,7 +996,7 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         pl.Blt(b, &img);
         break;
       }
-      case 80: {  // SETDIBITSTODEVICE
+      case EMR_SETDIBITSTODEVICE: {
         uint32_t cbBmi = r.U32(52), offBmi = r.U32(48), start = r.U32(68), scans = r.U32(72);
         if (cbBmi < 12 || !r.Has(offBmi, cbBmi)) break;
         // The bits hold only the given band of scan lines.
@@ -1017,7 +1019,7 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         pl.Blt(b, &img);
         break;
       }
-      case 81: {  // STRETCHDIBITS
+      case EMR_STRETCHDIBITS: {
         TMfBlt b;
         b.DestX = I(24);
         b.DestY = I(28);
@@ -1041,18 +1043,18 @@ void PlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMf
         pl.Blt(b, &img);
         break;
       }
-      case 83:    // EXTTEXTOUTA
-      case 84: {  // EXTTEXTOUTW
+      case EMR_EXTTEXTOUTA:
+      case EMR_EXTTEXTOUTW: {
         TMfPoint ref{I(36), I(40)};
         size_t chars = r.U32(44), offStr = r.U32(48), offDx = r.U32(72);
         uint32_t opts = r.U32(52);
         TMfRect rect = rectAt(56);
-        size_t unit = type == 84 ? 2 : 1;
+        size_t unit = type == EMR_EXTTEXTOUTW ? 2 : 1;
         if (chars > size || !r.Has(offStr, chars * unit)) break;
         std::u16string text;
         if (opts & 0x10) {
           text.clear();  // glyph indexes cannot be drawn without the font's own tables
-        } else if (type == 84) {
+        } else if (type == EMR_EXTTEXTOUTW) {
           for (size_t i = 0; i < chars; ++i) text += char16_t(r.U16(offStr + 2 * i));
         } else {
           text = Decode8(r.P + offStr, chars, pl.FontCharSet());
