@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/Palettes.h"
 #include "platform/Limits.h"
 
 namespace {
@@ -23,12 +24,6 @@ uint32_t U32(const uint8_t* p) {
 uint32_t Rgb(uint8_t R, uint8_t G, uint8_t B) {
   return (static_cast<uint32_t>(R) << 16) | (static_cast<uint32_t>(G) << 8) | B;
 }
-
-// The system palette's 20 static colours: what palette indices of metafile bitmaps name.
-const uint32_t kStaticColors[20] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
-                                    0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
-                                    0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
-                                    0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 // What the header of a bitmap says.
 struct THeader {

@@ -14,6 +14,7 @@
 
 #include "graphics/Dib.h"
 #include "graphics/Metafile.h"
+#include "graphics/Palettes.h"
 #include "platform/Limits.h"
 #include "platform/Platform.h"
 
@@ -190,13 +191,6 @@ void TBitmap::LoadFromDDB(int W, int H, int Planes, int BitsPerPixel, const std:
     throw EInvalidGraphic("Bitmap bits cut short");
   // The colours a device bitmap of few bits shows: black and white, the 16 standard
   // colours, or the system palette's static colours.
-  static const uint32_t kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-  static const uint32_t kStatic[20] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
-                                       0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
-                                       0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
-                                       0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
   std::vector<uint32_t> Pixels(static_cast<size_t>(W) * static_cast<size_t>(H));
   const auto* Data = reinterpret_cast<const uint8_t*>(Bits.data());
   for (int y = 0; y < H; ++y) {
@@ -208,11 +202,11 @@ void TBitmap::LoadFromDDB(int W, int H, int Planes, int BitsPerPixel, const std:
           Dst[x] = ((Src[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFFFFFF : 0;
           break;
         case 4:
-          Dst[x] = kVga[(x & 1) ? (Src[x >> 1] & 15) : (Src[x >> 1] >> 4)];
+          Dst[x] = kVgaColors[(x & 1) ? (Src[x >> 1] & 15) : (Src[x >> 1] >> 4)];
           break;
         case 8: {
           const uint8_t I = Src[x];
-          Dst[x] = I < 10 ? kStatic[I] : I >= 246 ? kStatic[I - 236] : 0;
+          Dst[x] = I < 10 ? kStaticColors[I] : I >= 246 ? kStaticColors[I - 236] : 0;
           break;
         }
         case 16: {
@@ -546,9 +540,6 @@ std::shared_ptr<TBitmap> RVFlattenGraphic(const TGraphic& Graphic, TColor Backgr
 std::shared_ptr<TBitmap> RVLoadBadPictureBitmap() {
   // A 16-colour bitmap file built here: grey frame, white inside, red cross.
   constexpr int N = 32;
-  static const uint32_t kPalette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                        0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
   std::string S = "BM";
   const uint32_t BitsSize = N * N / 2;
   PutU32(S, 14 + 40 + 64 + BitsSize);
@@ -565,8 +556,8 @@ std::shared_ptr<TBitmap> RVLoadBadPictureBitmap() {
   PutU32(S, 3780);
   PutU32(S, 16);
   PutU32(S, 16);
-  for (uint32_t C : kPalette) PutU32(S, C);  // 0x00RRGGBB is the table's B, G, R, 0
-  for (int Row = N - 1; Row >= 0; --Row) {   // bottom row first
+  for (uint32_t C : kVgaColors) PutU32(S, C);  // 0x00RRGGBB is the table's B, G, R, 0
+  for (int Row = N - 1; Row >= 0; --Row) {     // bottom row first
     for (int x = 0; x < N; x += 2) {
       auto Index = [&](int X) {
         if (X == 0 || Row == 0 || X == N - 1 || Row == N - 1) return 8;  // frame

@@ -5,6 +5,7 @@
 
 #include "Dib.h"
 #include "MetafileInternal.h"
+#include "Palettes.h"
 #include "platform/Limits.h"
 
 namespace {
@@ -19,10 +20,7 @@ uint32_t U32(const uint8_t* p) {
 // Palette indexes (DIB_PAL_COLORS) refer to a logical palette the player does not keep;
 // the 16 colours of the default palette stand in, other indexes become grey levels.
 uint32_t DefaultPaletteColor(uint32_t i) {
-  static const uint32_t kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-  if (i < 16) return 0xFF000000u | kVga[i];
+  if (i < 16) return 0xFF000000u | kVgaColors[i];
   uint32_t g = i & 0xFF;
   return 0xFF000000u | (g << 16) | (g << 8) | g;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "MetafileInternal.h"
+#include "Palettes.h"
 #include "platform/Limits.h"
 
 namespace {
@@ -37,12 +38,7 @@ double Rgb(uint32_t c, int shift) {
 
 // A colour reference: RGB, or a palette index (0x01 high byte) taken from the default palette.
 uint32_t ResolveColor(uint32_t c) {
-  if ((c >> 24) == 1) {
-    static const uint32_t kPal[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                      0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                      0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    return kPal[(c & 0xFFFF) % 16];
-  }
+  if ((c >> 24) == 1) return SwapRedBlue(kVgaColors[(c & 0xFFFF) % 16]);
   return c & 0xFFFFFF;
 }
 // 0x00BBGGRR -> 0x00RRGGBB as image surfaces keep it.
