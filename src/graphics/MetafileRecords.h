@@ -1,7 +1,16 @@
-// The record types of the two metafile formats the player reads, by their published names.
+// What the readers of the two metafile formats share: the record types by their published
+// names, reads over a record, the object table and the objects both formats create.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MetafileInternal.h"
+#include "platform/Limits.h"
 
 // Windows metafiles: the record function word. Its high byte is the number of parameter
 // words a record of the function carries when it holds no bitmap.
@@ -151,3 +160,111 @@ enum TEmfRecord : uint32_t {
   EMR_ALPHABLEND = 114,
   EMR_TRANSPARENTBLT = 116,
 };
+
+// ---- Reading records ------------------------------------------------------------------------
+
+inline constexpr double kRefPixelsPerInch = 96;  // the reference device of Windows metafiles
+
+// Little-endian reads over one record; reads past its end answer 0.
+struct TMfRec {
+  const uint8_t* P = nullptr;
+  size_t N = 0;
+  bool Has(size_t off, size_t len) const { return off <= N && len <= N - off; }
+  uint8_t U8(size_t o) const { return Has(o, 1) ? P[o] : 0; }
+  uint16_t U16(size_t o) const { return Has(o, 2) ? uint16_t(P[o] | (P[o + 1] << 8)) : 0; }
+  int16_t I16(size_t o) const { return int16_t(U16(o)); }
+  uint32_t U32(size_t o) const {
+    return Has(o, 4) ? uint32_t(P[o]) | (uint32_t(P[o + 1]) << 8) | (uint32_t(P[o + 2]) << 16) |
+                           (uint32_t(P[o + 3]) << 24)
+                     : 0;
+  }
+  int32_t I32(size_t o) const { return int32_t(U32(o)); }
+  float F32(size_t o) const {
+    uint32_t v = U32(o);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+  }
+};
+
+// 8-bit text in the code page of a character set; bytes as Latin-1 when it has none.
+std::u16string MfDecode8(const uint8_t* p, size_t n, uint8_t charSet);
+// Charges a decoded bitmap to the budget; false (and the bitmap dropped) when exhausted.
+bool MfChargeImage(TMfBudget& budget, const TMfImage& img);
+// Whether a device-independent bitmap header describes a top-down bitmap.
+bool MfDibTopDown(const uint8_t* info, size_t n);
+// The top row of a source rectangle in the top-down image of a bitmap. Records give rows
+// from the bitmap's first row, which is the bottom one of a bottom-up bitmap; start is the
+// first scan line that bits holding only a band of them begin with.
+inline double MfSourceTop(bool topDown, double y, double h, int32_t imageHeight, double start = 0) {
+  return topDown ? y : imageHeight - (y - start) - h;
+}
+// count points from off: pairs of 16-bit values (small) or of 32-bit values.
+std::vector<TMfPoint> MfReadPoints(const TMfRec& r, size_t off, size_t count, bool small);
+
+// Object tables: a new object takes a slot (Windows metafiles: the lowest free one).
+class TMfObjectTable {
+ public:
+  explicit TMfObjectTable(size_t initial) : objs_(std::min<size_t>(initial, kMaxMetafileObjects)) {}
+  void AddLowest(TMfObjectRef o) {
+    for (auto& slot : objs_)
+      if (!slot) {
+        slot = std::move(o);
+        return;
+      }
+    if (objs_.size() < size_t(kMaxMetafileObjects)) objs_.push_back(std::move(o));
+  }
+  void Put(uint32_t i, TMfObjectRef o) {
+    if (i >= uint32_t(kMaxMetafileObjects)) return;
+    if (i >= objs_.size()) objs_.resize(i + 1);
+    objs_[i] = std::move(o);
+  }
+  TMfObjectRef Get(uint32_t i) const { return i < objs_.size() ? objs_[i] : nullptr; }
+  void Delete(uint32_t i) {
+    if (i < objs_.size()) objs_[i].reset();
+  }
+
+ private:
+  std::vector<TMfObjectRef> objs_;
+};
+
+// ---- Objects both formats create ------------------------------------------------------------
+
+std::shared_ptr<TMfObject> MfPen(uint32_t style, double width, uint32_t color);
+// Styles past hatched (patterns without a bitmap) become solid.
+std::shared_ptr<TMfObject> MfBrush(uint32_t style, uint32_t color, uint32_t hatch);
+// A brush of a pattern bitmap; solid when the bitmap could not be had.
+std::shared_ptr<TMfObject> MfPatternBrush(uint32_t style, std::shared_ptr<const TMfImage> pattern);
+// A logical font at off: fields of 16 bits and an 8-bit face name (Windows metafiles), or of
+// 32 bits and a UTF-16 face name (wide, enhanced metafiles).
+std::shared_ptr<TMfObject> MfFont(const TMfRec& r, size_t off, bool wide);
+
+// ---- Windows metafiles (MetafileWmf.cpp) ----------------------------------------------------
+
+struct TWmfLayout {
+  size_t Records = 0;  // offset of the first record
+  bool Placeable = false;
+  int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  uint16_t Inch = 0;
+  uint16_t Objects = 0;
+};
+
+bool MfParseWmf(const std::string& bytes, TWmfLayout& lay);
+// Looks for the first window origin and extent the records set.
+void MfScanWmfWindow(const std::string& bytes, const TWmfLayout& lay, bool& hasOrg, double& orgX,
+                     double& orgY, bool& hasExt, double& extX, double& extY);
+void MfPlayWmf(const std::string& bytes, const TWmfLayout& lay, TMfPlayer& pl, TMfBudget& budget);
+
+// ---- Enhanced metafiles (MetafileEmf.cpp) ---------------------------------------------------
+
+struct TEmfHeader {
+  int32_t BoundsL = 0, BoundsT = 0, BoundsR = 0, BoundsB = 0;
+  int32_t FrameL = 0, FrameT = 0, FrameR = 0, FrameB = 0;
+  uint32_t Handles = 0;
+  double DevPerMmX = kRefPixelsPerInch / 25.4, DevPerMmY = kRefPixelsPerInch / 25.4;
+};
+
+bool MfParseEmf(const std::string& bytes, TEmfHeader& h);
+// The frame in device pixels of the reference device (left, top, width, height).
+bool MfEmfFramePixels(const TEmfHeader& h, double& x, double& y, double& w, double& fy);
+void MfPlayEmf(const std::string& bytes, const TEmfHeader& hdr, TMfPlayer& pl, TMfBudget& budget);
