@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -662,6 +663,69 @@ TEST(Metafile, TextWithOpaqueBackground) {
   EXPECT_LT(c.Count(kGreen), 40 * 30);
   // The glyphs are drawn in the text colour (black) inside the cell.
   EXPECT_GT(c.Count(kBlack), 10);
+}
+
+// Both formats carry the same logical font, with 16-bit fields and an 8-bit face name in
+// Windows metafiles and 32-bit fields and a UTF-16 face name in enhanced ones: a font and a
+// text draw the same pixels from either, and each field read changes the picture.
+TEST(Metafile, FontRecordsOfBothFormatsDrawTheSameText) {
+  struct TFont {
+    const char* Name;
+    int Height, Weight;
+    bool Italic, Underline;
+    std::string Face;
+  };
+  const std::vector<TFont> fonts = {
+      {"plain", -20, 400, false, false, "DejaVu Sans"},
+      {"smaller", -12, 400, false, false, "DejaVu Sans"},
+      {"bold", -20, 700, false, false, "DejaVu Sans"},
+      {"italic", -20, 400, true, false, "DejaVu Sans"},
+      {"underlined", -20, 400, false, true, "DejaVu Sans"},
+      {"other face", -20, 400, false, false, "DejaVu Serif"},
+  };
+  auto play = [](const std::string& bytes, bool enhanced) {
+    TCanvas c(100, 100);
+    EXPECT_TRUE(RVPlayMetafile(bytes, enhanced, c.Cr, 100, 100));
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) px.push_back(c.At(x, y));
+    return px;
+  };
+  std::vector<std::vector<uint32_t>> drawn;
+  for (const TFont& f : fonts) {
+    SCOPED_TRACE(f.Name);
+    std::string flags{char(f.Italic), char(f.Underline), 0, 0, 0, 0, 0, 0};
+    TWmf w;
+    w.Rec(0x0201, {}, TWmf::Color(kGreenRef));  // background colour; the mode is opaque
+    std::string face8 = f.Face;
+    face8.resize(32, '\0');
+    w.Rec(0x02FB, {f.Height, 0, 0, 0, f.Weight}, flags + face8);
+    w.Select(0);
+    w.Rec(0x0521, {2}, "Hi" + std::string("\x0A\0\x0A\0", 4));  // at y 10, x 10
+
+    TEmf e;
+    e.Rec(25, TEmf::Ints({int32_t(kGreenRef)}));
+    std::string face16;
+    for (char ch : f.Face) Put16(face16, uint16_t(ch));
+    face16.resize(64, '\0');
+    e.Rec(82, TEmf::Ints({2, f.Height, 0, 0, 0, f.Weight}) + flags + face16);
+    e.Select(2);
+    std::string text = TEmf::Ints({0, 0, 0, 0, 1, 0, 0, 10, 10, 2, 76, 0, 0, 0, 0, 0, 0});
+    Put16(text, 'H');
+    Put16(text, 'i');
+    e.Rec(84, text);
+
+    std::vector<uint32_t> fromWmf = play(w.Placeable(0, 0, 100, 100, 96), false);
+    std::vector<uint32_t> fromEmf = play(e.Bytes(), true);
+    // Glyphs in the text colour, partly blended with the background at their edges.
+    EXPECT_GT(std::count_if(fromWmf.begin(), fromWmf.end(),
+                            [](uint32_t p) { return p != kWhite && p != kGreen; }),
+              10);
+    EXPECT_TRUE(fromWmf == fromEmf);
+    for (size_t i = 0; i < drawn.size(); ++i)
+      EXPECT_FALSE(drawn[i] == fromWmf) << "same picture as " << fonts[i].Name;
+    drawn.push_back(fromWmf);
+  }
 }
 
 TEST(Metafile, UnreadableDataIsRefused) {
