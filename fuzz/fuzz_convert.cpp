@@ -111,6 +111,10 @@ void CheckFiles(const std::set<std::string>& sources) {
 
 }  // namespace
 
+// The entry points libFuzzer calls.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/rtf2html-fuzz.XXXXXX";

@@ -513,12 +513,15 @@ std::shared_ptr<TBitmap> RVFlattenGraphic(const TGraphic& Graphic, TColor Backgr
                                           int H) {
   int64_t CW = std::max(W, 1), CH = std::max(H, 1);
   if (!SizeFits(CW, CH)) {
-    const double Scale = std::min(
-        {static_cast<double>(kMaxPictureDimension) / CW,
-         static_cast<double>(kMaxPictureDimension) / CH,
-         std::sqrt(static_cast<double>(kMaxPicturePixels) / (static_cast<double>(CW) * CH))});
-    CW = std::clamp<int64_t>(static_cast<int64_t>(CW * Scale), 1, kMaxPictureDimension);
-    CH = std::clamp<int64_t>(static_cast<int64_t>(CH * Scale), 1, kMaxPictureDimension);
+    const double Scale =
+        std::min({static_cast<double>(kMaxPictureDimension) / static_cast<double>(CW),
+                  static_cast<double>(kMaxPictureDimension) / static_cast<double>(CH),
+                  std::sqrt(static_cast<double>(kMaxPicturePixels) /
+                            (static_cast<double>(CW) * static_cast<double>(CH)))});
+    CW = std::clamp<int64_t>(static_cast<int64_t>(static_cast<double>(CW) * Scale), 1,
+                             kMaxPictureDimension);
+    CH = std::clamp<int64_t>(static_cast<int64_t>(static_cast<double>(CH) * Scale), 1,
+                             kMaxPictureDimension);
   }
   auto Bitmap = std::make_shared<TBitmap>();
   Bitmap->SetSize(static_cast<int>(CW), static_cast<int>(CH));

@@ -100,7 +100,7 @@ class TKeyBuilder {
 // name, size, colours, font styles, scale, spacing, the sign class of the vertical
 // shift and the Unicode flag. Character set and link flag are checked per candidate.
 std::string TextStyleKey(const std::string& LowerName, int Size, TColor Color, TColor BackColor,
-                         uint32_t StyleBits, int CharScale, int CharSpacing, int VShiftClass,
+                         uint64_t StyleBits, int CharScale, int CharSpacing, int VShiftClass,
                          bool Unicode) {
   TKeyBuilder K;
   K.Str(LowerName)

@@ -150,22 +150,22 @@ class TCSSCacheScope {
 class THTMLBodyPass {
  public:
   THTMLBodyPass(TCustomRVData* RVData, TRVStyle* Style, TRVOutputStream& Stream,
-                const std::string& Path, const std::string& ImagesPrefix,
-                const std::string& CPPrefix, TRVSaveOptions Options, TColor Color,
-                TColor& CurrentFileColor, int& ImageSaveNo, TRVHTMLBullets* Bullets)
+                const std::string& APath, const std::string& AImagesPrefix,
+                const std::string& ACPPrefix, TRVSaveOptions AOptions, TColor AColor,
+                TColor& ACurrentFileColor, int& AImageSaveNo, TRVHTMLBullets* ABullets)
       : D(RVData),
         Root(RVData->GetAbsoluteRootData()),
         St(Style),
         S(Stream),
-        Path(Path),
-        ImagesPrefix(ImagesPrefix),
-        CPPrefix(CPPrefix.empty() ? kDefaultCheckpointPrefix : CPPrefix),
-        Options(Options),
-        Color(Color),
-        CurrentFileColor(CurrentFileColor),
-        ImageSaveNo(ImageSaveNo),
-        Bullets(Bullets) {
-    if (!Bullets) {
+        Path(APath),
+        ImagesPrefix(AImagesPrefix),
+        CPPrefix(ACPPrefix.empty() ? kDefaultCheckpointPrefix : ACPPrefix),
+        Options(AOptions),
+        Color(AColor),
+        CurrentFileColor(ACurrentFileColor),
+        ImageSaveNo(AImageSaveNo),
+        Bullets(ABullets) {
+    if (!ABullets) {
       OwnBullets = std::make_unique<TRVHTMLBullets>();
       this->Bullets = OwnBullets.get();
     }
@@ -552,8 +552,9 @@ std::string GetHTMLATag(TCustomRVData* RVData, int ItemNo, const std::string& CS
   return tag;
 }
 
-void SaveHTMLCheckpoint(TRVOutputStream& Stream, const TRVCPInfo* Checkpoint, int& CheckpointCounter,
-                        const std::string& Prefix, bool FromNewLine, TRVSaveOptions Options) {
+void SaveHTMLCheckpoint(TRVOutputStream& Stream, const TRVCPInfo* Checkpoint,
+                        int& CheckpointCounter, const std::string& Prefix, bool FromNewLine,
+                        TRVSaveOptions Options) {
   if (!Checkpoint) return;
   if (FromNewLine) RVWriteLn(Stream, "");
   if (Options.Has(rvsoUseCheckpointsNames) && !Checkpoint->Name.empty())

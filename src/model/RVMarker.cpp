@@ -147,9 +147,13 @@ TRVMarkerItemInfo::TRVMarkerItemInfo(TCustomRVData* RVData) : TRVRectItemInfo(RV
   ItemOptions.Exclude(rvioSameAsPrev);
 }
 
-TRVMarkerItemInfo::TRVMarkerItemInfo(TCustomRVData* RVData, int ListNo, int Level, int StartFrom,
-                                     bool Reset)
-    : TRVRectItemInfo(RVData), ListNo(ListNo), Level(Level), Reset(Reset), StartFrom(StartFrom) {
+TRVMarkerItemInfo::TRVMarkerItemInfo(TCustomRVData* RVData, int AListNo, int ALevel, int AStartFrom,
+                                     bool AReset)
+    : TRVRectItemInfo(RVData),
+      ListNo(AListNo),
+      Level(ALevel),
+      Reset(AReset),
+      StartFrom(AStartFrom) {
   StyleNo = ItemStyleListMarker;
   ItemOptions.Exclude(rvioSameAsPrev);
 }

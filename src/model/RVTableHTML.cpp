@@ -102,10 +102,11 @@ std::string TRVTableItemInfo::GetCellBorderCSS(const TRVTableCellData* Cell, boo
   return CSS;
 }
 
-void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVData*/, int /*ItemNo*/,
-                                  const TRVRawByteString& /*Text*/, const std::string& Path,
-                                  const std::string& ImagesPrefix, int& ImageSaveNo,
-                                  TColor CurrentFileColor, TRVSaveOptions SaveOptions, bool UseCSS,
+void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVData*/,
+                                  int /*ItemNo*/, const TRVRawByteString& /*Text*/,
+                                  const std::string& Path, const std::string& ImagesPrefix,
+                                  int& ImageSaveNo, TColor CurrentFileColor,
+                                  TRVSaveOptions SaveOptions, bool UseCSS,
                                   TRVHTMLBullets* Bullets) {
   const bool CSSMode = UseCSS || SaveOptions.Has(rvsoForceNonTextCSS);
   const TRVSaveOptions CellOptions = TRVSaveOptions(SaveOptions)
@@ -117,15 +118,16 @@ void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVDa
   const std::string DefaultCellCSS = GetCellBorderCSS(nullptr, CSSMode);
 
   // The table tag.
-  std::string Tag = "<table";
-  Tag += Attr("width", LengthStr(BestWidth, true), SaveOptions);
+  std::string TableTag = "<table";
+  TableTag += Attr("width", LengthStr(BestWidth, true), SaveOptions);
   if (CSSMode && BorderWidth <= 0 && CellBorderWidth != 0)
-    Tag += " border=" + RV_HTMLGetStrAttrVal("1", SaveOptions) + " style=\"{border-width : 0px}\"";
+    TableTag +=
+        " border=" + RV_HTMLGetStrAttrVal("1", SaveOptions) + " style=\"{border-width : 0px}\"";
   else
-    Tag += " border=" + RV_HTMLGetStrAttrVal(std::to_string(BorderWidth), SaveOptions);
-  Tag += Attr("cellpadding", std::to_string(CellPadding), SaveOptions);
+    TableTag += " border=" + RV_HTMLGetStrAttrVal(std::to_string(BorderWidth), SaveOptions);
+  TableTag += Attr("cellpadding", std::to_string(CellPadding), SaveOptions);
   // Border colour and background attributes are for pages without CSS only.
-  Tag += Attr("cellspacing", std::to_string(Spacing), SaveOptions);
+  TableTag += Attr("cellspacing", std::to_string(Spacing), SaveOptions);
   if (CSSMode) {
     std::string CSS;
     switch (BorderStyle) {
@@ -150,9 +152,9 @@ void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVDa
     if (!Back.empty()) Join(CSS, "background-color: " + Back + ";");
     if (Spacing < 0) Join(CSS, "border-collapse: collapse;");
     if (BorderWidth > 0) Join(CSS, HiddenSides(VisibleBorders));
-    if (!CSS.empty()) Tag += " style=\"{" + CSS + "}\"";
+    if (!CSS.empty()) TableTag += " style=\"{" + CSS + "}\"";
   }
-  RVWriteLn(Stream, Tag + ">");
+  RVWriteLn(Stream, TableTag + ">");
 
   TColor CellFileColor = CurrentFileColor;
   for (int r = 0; r < Rows.Count(); r++) {

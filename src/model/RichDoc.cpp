@@ -29,12 +29,12 @@ bool TCustomRichDoc::SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::stri
                                         const std::string& Title, const std::string& AImagesPrefix,
                                         const std::string& ExtraStyles,
                                         const std::string& ExternalCSS, const std::string& CPPrefix,
-                                        TRVSaveOptions Options) {
+                                        TRVSaveOptions AOptions) {
   ImagesPrefix = AImagesPrefix;
-  SaveOptions = Options;
+  SaveOptions = AOptions;
   ImageSaveNo = 0;
   return RVData_->SaveHTMLToStreamEx(Stream, Path, Title, AImagesPrefix, ExtraStyles, ExternalCSS,
-                                     CPPrefix, Options, GetColor(), CurrentFileColor, ImageSaveNo,
+                                     CPPrefix, AOptions, GetColor(), CurrentFileColor, ImageSaveNo,
                                      LeftMargin, TopMargin, RightMargin, BottomMargin, &Background,
                                      nullptr);
 }

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Base64Case{"GroupsAfterNoiseInsideAGroup", "QU\nJDQUJD\nQUJDQUJDQQ", true,
                                "ABCABCABCABCA"},
                     Base64Case{"ThreeDigitsLeft", "QUJDQUI", true, "ABCAB"}),
-    [](const testing::TestParamInfo<Base64Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Base64Case>& p) { return std::string(p.param.name); });
 
 TEST(Base64, LengthBoundsTheInput) {
   const char text[] = "QUJDQUJD";

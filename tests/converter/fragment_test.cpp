@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         FragmentCase{"CutShortAfterLessThan", "<body>a<", true, ""},
         FragmentCase{"CutShortInsideEndTag", "<body>abcdefg</bo", true, "abcde"},
         FragmentCase{"CutShortZeroInDroppedTail", "<body>abcdefg\0"s, true, "ab"}),
-    [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FragmentCase>& p) { return std::string(p.param.name); });
 
 TEST(Fragment, PrintedUpToZeroByteThenNewline) {
   EXPECT_EQ(FragmentOutputText(""), "\n");

@@ -158,7 +158,7 @@ TEST(GraphicsDib, BmpFileWithZeroOrRealDataOffset) {
   const std::string packed = InfoHeader(1, 1, 8, 0, 2) + Table({K, R}) + Bytes({1, 0, 0, 0});
   // The reader's header: "BM", size, zero words and a zero data offset.
   std::string file = "BM";
-  Put32(file, 14 + packed.size());
+  Put32(file, static_cast<uint32_t>(14 + packed.size()));
   Put32(file, 0);
   Put32(file, 0);
   TRVDibImage img;
@@ -167,7 +167,7 @@ TEST(GraphicsDib, BmpFileWithZeroOrRealDataOffset) {
   EXPECT_EQ(img.Pixels, std::vector<uint32_t>{R});
   // A real file with a gap before its bits honours the offset.
   std::string gapped = "BM";
-  Put32(gapped, 14 + packed.size() + 4);
+  Put32(gapped, static_cast<uint32_t>(14 + packed.size() + 4));
   Put32(gapped, 0);
   Put32(gapped, 14 + 40 + 8 + 4);
   gapped += packed.substr(0, 48) + Bytes({0, 0, 0, 0}) + Bytes({1, 0, 0, 0});

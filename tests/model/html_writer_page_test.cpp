@@ -99,8 +99,8 @@ TEST(HTMLWriterPage, ClassModeLeavesThePlainDefaultStyleOutOfSpans) {
 // An item that writes a marker and remembers the colour it was given.
 class TProbeItem : public TRVRectItemInfo {
  public:
-  explicit TProbeItem(TCustomRVData* RVData, bool Throw = false)
-      : TRVRectItemInfo(RVData), Throw(Throw) {
+  explicit TProbeItem(TCustomRVData* RVData, bool AThrow = false)
+      : TRVRectItemInfo(RVData), Throw(AThrow) {
     StyleNo = ItemStylePicture;
   }
   bool Throw;

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"\u263A\u263B\u2665\u00B6\u25BC\u2302a", true},
         DecodeCase{"ControlGlyphsInDoubleBytePage", 932, "\x01\x82\xA0", u"\u263A\u3042", true},
         DecodeCase{"Empty", 1252, "", u""}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
 
 struct EncodeCase {
   const char* name;
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Utf8Composes", 65001, u"e\u0301", "\xC3\xA9", false},
         EncodeCase{"Pseudo0", 0, u"\u20AC", "\x80", false},
         EncodeCase{"Empty", 1252, u"", "", false}),
-    [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EncodeCase>& p) { return std::string(p.param.name); });
 
 TEST(CodePage, UnknownPageConvertsToNothing) {
   std::u16string wide = u"stale";

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "table RowEnd cells=700\n"
                   "table TableEnd\n"
                   "result rtf_ec_OK\n"}),
-    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EventCase>& p) { return std::string(p.param.name); });
 
 // Marker updates come before every table event, so the owner's list state is current
 // when a cell or a table changes.
