@@ -19,7 +19,7 @@
 #include "platform/Platform.h"
 
 // How far left of a grid edge, in twips, a row's edge is still taken as that edge.
-int32_t RV_TableGridEps = 1;
+constexpr int32_t RV_TableGridEps = 1;
 
 namespace {
 

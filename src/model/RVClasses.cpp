@@ -1,21 +1,31 @@
 #include "RVClasses.h"
 
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 
 #include "RVError.h"
 #include "RVMarker.h"
 #include "RVTable.h"
 
-TRVItemClass RichDocTextItemClass = &RVMakeItem<TRVTextItemInfo>;
+const TRVItemClass RichDocTextItemClass = &RVMakeItem<TRVTextItemInfo>;
 
 namespace {
 
-// Item kinds added by other units. Made on first use so that units registering during
-// start-up find it whatever the order of initialisation. Tables are there from the
-// start: a static registration in a library unit that nothing else refers to would be
-// dropped by the linker.
-std::map<int, TRVItemClass>& Registry() {
-  static std::map<int, TRVItemClass> registry{{ItemStyleTable, &RVMakeItem<TRVTableItemInfo>}};
+const TRVItemClass TableItemClass = &RVMakeItem<TRVTableItemInfo>;
+
+// Item kinds added by an application, shared by every document of the process. Made on
+// first use so that units registering during start-up find it whatever the order of
+// initialisation. Tables are not in it: they are built in, so a conversion of the
+// filter never reads it; the lock guards an application that registers while
+// documents load in other threads.
+struct TRegistry {
+  std::shared_mutex Lock;
+  std::map<int, TRVItemClass> Classes;
+};
+
+TRegistry& Registry() {
+  static TRegistry registry;
   return registry;
 }
 
@@ -51,10 +61,19 @@ std::unique_ptr<TCustomRVItemInfo> CreateRichDocItem(int StyleNo, TCustomRVData*
       case ItemStyleListMarker:
         Item = std::make_unique<TRVMarkerItemInfo>(RVData);
         break;
+      case ItemStyleTable:
+        Item = TableItemClass(RVData);
+        break;
       default: {
-        auto It = Registry().find(StyleNo);
-        if (It == Registry().end()) return nullptr;
-        Item = It->second(RVData);
+        TRVItemClass Class = nullptr;
+        {
+          TRegistry& R = Registry();
+          std::shared_lock Reading(R.Lock);
+          auto It = R.Classes.find(StyleNo);
+          if (It != R.Classes.end()) Class = It->second;
+        }
+        if (!Class) return nullptr;
+        Item = Class(RVData);
       }
     }
   }
@@ -63,8 +82,12 @@ std::unique_ptr<TCustomRVItemInfo> CreateRichDocItem(int StyleNo, TCustomRVData*
 }
 
 void RegisterRichDocItemClass(int StyleNo, TRVItemClass ItemClass) {
-  if (StyleNo < -9) {
-    auto [It, Inserted] = Registry().emplace(StyleNo, ItemClass);
+  if (StyleNo == ItemStyleTable) {
+    if (ItemClass == TableItemClass) return;
+  } else if (StyleNo < -9) {
+    TRegistry& R = Registry();
+    std::unique_lock Writing(R.Lock);
+    auto [It, Inserted] = R.Classes.emplace(StyleNo, ItemClass);
     if (Inserted || It->second == ItemClass) return;
   }
   throw ERichDocError("Can't register RichDoc item type - this StyleNo is already registered");

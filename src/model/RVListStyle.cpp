@@ -179,9 +179,12 @@ bool TRVListInfo::IsSimpleEqual(const TRVListInfo& Value, bool /*IgnoreReference
 
 int TRVListInfo::GetListID() {
   // Identifiers only matter to saved files; a fixed seed keeps runs reproducible.
-  static std::mt19937 gen(0x52564C49);
+  if (ListID != 0) return ListID;
   std::uniform_int_distribution<int> dist(0, 2147483646);
-  while (ListID == 0) ListID = dist(gen);
+  auto* Infos = dynamic_cast<TRVListInfos*>(GetCollection());
+  std::mt19937 Own(TRVListInfos::kListIDSeed);
+  std::mt19937& Gen = Infos ? Infos->ListIDSource : Own;
+  while (ListID == 0) ListID = dist(Gen);
   return ListID;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,8 @@ class TRVListInfo : public TCustomRVInfo {
   // Equal OneLevelPreview, level count, ListID (unless IgnoreID) and levels.
   bool IsSimpleEqual(const TRVListInfo& Value, bool IgnoreReferences, bool IgnoreID = true) const;
 
-  // The identifier, drawn at random (never 0) on first request.
+  // The identifier, drawn at random (never 0) on first request from the generator of
+  // the style sheet's list styles (a fresh one for a style outside a collection).
   int GetListID();
 
   TRVListLevelCollection Levels;
@@ -158,4 +160,9 @@ class TRVListInfos : public TRVInfoCollection<TRVListInfo> {
   // First style equal to Style (identifiers ignored); when none and AddIfNotFound, a
   // copy of Style is appended with Standard false. -1 when none is found or added.
   int FindSuchStyle(const TRVListInfo& Style, bool AddIfNotFound);
+
+  // The source of list identifiers: one per style sheet, with a fixed seed, so a
+  // conversion draws the same identifiers whatever runs beside it.
+  std::mt19937 ListIDSource{kListIDSeed};
+  static constexpr std::mt19937::result_type kListIDSeed = 0x52564C49;
 };

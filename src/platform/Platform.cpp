@@ -22,9 +22,13 @@ std::string PlatformTextModeIn(const std::string& raw) {
 }
 
 void PlatformReadStdinText(TRVByteSink& Out) {
+  PlatformReadTextStream(stdin, Out);
+}
+
+void PlatformReadTextStream(std::FILE* In, TRVByteSink& Out) {
   std::vector<char> buffer(64 * 1024);
   for (;;) {
-    size_t n = std::fread(buffer.data(), 1, buffer.size(), stdin);
+    size_t n = std::fread(buffer.data(), 1, buffer.size(), In);
     if (n == 0) break;
     // The first 0x1A ends the input: nothing after it is read.
     const char* eof = static_cast<const char*>(std::memchr(buffer.data(), '\x1A', n));
@@ -85,14 +89,13 @@ void PlatformWriteStdoutText(const std::string& bytes) {
 
 // ---- Resolution -----------------------------------------------------------------
 
-int RichDocPixelsPerInch = 0;
-
 int PlatformScreenPixelsPerInch() {
   return 96;
 }
 
 int RV_GetPixelsPerInch() {
-  return RichDocPixelsPerInch > 0 ? RichDocPixelsPerInch : PlatformScreenPixelsPerInch();
+  if constexpr (RichDocPixelsPerInch > 0) return RichDocPixelsPerInch;
+  return PlatformScreenPixelsPerInch();
 }
 
 // ---- Colours --------------------------------------------------------------------

@@ -20,6 +20,8 @@ using TRVUnicodeString = std::u16string;
 std::string PlatformReadStdinText();
 // The same, handing the text to a sink a block at a time as it arrives.
 void PlatformReadStdinText(TRVByteSink& Out);
+// The same over another C stream, read until its end.
+void PlatformReadTextStream(std::FILE* In, TRVByteSink& Out);
 // Applies the text-mode input rule to bytes already read (for tests).
 std::string PlatformTextModeIn(const std::string& raw);
 // Writes to standard output as text mode does: every LF goes out as CR LF.
@@ -51,8 +53,9 @@ class TRVFileSink : public TRVByteSink {
 };
 
 // ---- Resolution -----------------------------------------------------------------
-// Program-wide override of the resolution; 0 (unset) in the filter.
-extern int RichDocPixelsPerInch;
+// Override of the resolution: 0, none. A constant, so that conversions running at the
+// same time never share a setting that one of them could change.
+constexpr int RichDocPixelsPerInch = 0;
 // RichDocPixelsPerInch when positive, else the display's 96 pixels per inch.
 int RV_GetPixelsPerInch();
 // The display's logical pixels per inch without any override.

@@ -141,6 +141,20 @@ TEST(ListStyle, IdentifierIsDrawnOnceAndNeverZero) {
   EXPECT_FALSE(a.IsSimpleEqual(b, false, false));
 }
 
+TEST(ListStyle, IdentifiersAreDrawnPerStyleSheet) {
+  // Each style sheet draws from its own source: two sheets give the same sequence,
+  // whatever the other did before.
+  TRVStyle first, second;
+  TRVListInfo& a1 = first.ListStyles.Add();
+  TRVListInfo& a2 = first.ListStyles.Add();
+  const int id1 = a1.GetListID(), id2 = a2.GetListID();
+  EXPECT_NE(id1, id2);
+  TRVListInfo& b1 = second.ListStyles.Add();
+  TRVListInfo& b2 = second.ListStyles.Add();
+  EXPECT_EQ(b1.GetListID(), id1);
+  EXPECT_EQ(b2.GetListID(), id2);
+}
+
 TEST(ListStyle, FindSuchStyleIgnoresIdentifiersAndAppendsACopy) {
   TRVStyle s;
   TRVListInfo pattern;

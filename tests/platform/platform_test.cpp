@@ -31,15 +31,9 @@ TEST(TextMode, OutputTurnsEveryLfIntoCrLf) {
   EXPECT_EQ(PlatformTextModeOut("\r\nHello\r\n\n"), "\r\r\nHello\r\r\n\r\n");
 }
 
-TEST(Resolution, ScreenIs96UnlessOverridden) {
+TEST(Resolution, ScreenIs96AndNotOverridden) {
   EXPECT_EQ(PlatformScreenPixelsPerInch(), 96);
-  ASSERT_EQ(RichDocPixelsPerInch, 0);
   EXPECT_EQ(RV_GetPixelsPerInch(), 96);
-  RichDocPixelsPerInch = 120;
-  EXPECT_EQ(RV_GetPixelsPerInch(), 120);
-  RichDocPixelsPerInch = -5;
-  EXPECT_EQ(RV_GetPixelsPerInch(), 96);
-  RichDocPixelsPerInch = 0;
 }
 
 TEST(Colors, SystemColorsResolveToBgr) {
