@@ -5,7 +5,7 @@
 
 #include "converter/DecodeBase64.h"
 #include "converter/EncodeBase64.h"
-#include "converter/Unit1.h"
+#include "converter/Converter.h"
 #include "converter/Zlibcompressor.h"
 
 namespace {

@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "FragmentCheck.h"
-#include "converter/Unit1.h"
+#include "converter/DocumentHost.h"
+#include "converter/FragmentCutter.h"
 #include "platform/MemoryStream.h"
 
 namespace {
@@ -140,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRVOutputStream htmlStream;
     rtfStream.Write(data, size);
     rtfStream.SetPosition(0);
-    CreateDocumentHost();
-    if (ConvertRTF(rtfStream, htmlStream)) {
+    std::unique_ptr<TDocumentHost> host = CreateDocumentHost();
+    if (ConvertRTF(host.get(), rtfStream, htmlStream, ".")) {
       std::string fragment;
       TMemoryStream page(htmlStream.Data());
       ExtractElementContent(page, "body", fragment);

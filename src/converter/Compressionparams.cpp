@@ -1,6 +1,7 @@
 #include "Compressionparams.h"
 
-TCompressionParams gCompressionParams{"ZIP\r\n", 0, 0, 0};
+const TCompressionParams kDefaultCompressionParams{"ZIP\r\n", 0, 0, 0};
+TCompressionParams gCompressionParams = kDefaultCompressionParams;
 
 void SetCompressionParams(const TCompressionParams& params) {
   gCompressionParams = params;

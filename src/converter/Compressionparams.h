@@ -12,7 +12,12 @@ struct TCompressionParams {
   int32_t Reserved3 = 0;
 };
 
-// The one process-wide parameter record, holding the defaults unless replaced.
+// The defaults, which conversions and packing use: they never read a record that
+// another thread may be replacing.
+extern const TCompressionParams kDefaultCompressionParams;
+
+// The one process-wide parameter record, holding the defaults unless replaced; only the
+// functions of Zlibcompressor.h that take no record read it.
 extern TCompressionParams gCompressionParams;
 
 // Replaces gCompressionParams with a copy of params.

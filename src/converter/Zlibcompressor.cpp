@@ -74,7 +74,11 @@ size_t InflateRun(const char* Data, size_t Size, char* Out, size_t Room, size_t 
 }  // namespace
 
 bool isCompressedUt(const TRVRawByteString& s) {
-  const std::string& marker = gCompressionParams.Marker;
+  return isCompressedUt(s, gCompressionParams);
+}
+
+bool isCompressedUt(const TRVRawByteString& s, const TCompressionParams& params) {
+  const std::string& marker = params.Marker;
   if (s.size() < marker.size()) return false;
   return s.compare(0, marker.size(), marker) == 0;
 }
@@ -85,7 +89,12 @@ TRVRawByteString DecompressStringUt(const TRVRawByteString& s) {
 }
 
 TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel level) {
-  return gCompressionParams.Marker + ZCompressStr(s, level);
+  return CompressStringUt(s, level, gCompressionParams);
+}
+
+TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel level,
+                                  const TCompressionParams& params) {
+  return params.Marker + ZCompressStr(s, level);
 }
 
 TRVRawByteString ZDecompressStr(const TRVRawByteString& s) {

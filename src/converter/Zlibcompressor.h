@@ -19,12 +19,19 @@ class EZCompressionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct TCompressionParams;
+
 // True when s begins with the marker of gCompressionParams (byte for byte).
 bool isCompressedUt(const TRVRawByteString& s);
+// The same with the marker of params.
+bool isCompressedUt(const TRVRawByteString& s, const TCompressionParams& params);
 // s unchanged when it lacks the marker; otherwise the rest after the marker, inflated.
 TRVRawByteString DecompressStringUt(const TRVRawByteString& s);
 // The marker followed by the zlib stream of s.
 TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel level);
+// The same with the marker of params.
+TRVRawByteString CompressStringUt(const TRVRawByteString& s, TZCompressionLevel level,
+                                  const TCompressionParams& params);
 
 // The whole of s inflated as one zlib stream (RFC 1950); bytes after the end of the
 // stream are ignored. Raises EZDecompressionError on any failure.

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "EncodeBase64.h"
-#include "Zlibcompressor.h"
+#include "rtf2html/rtf2html.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rtf2html-pack [FILE.rtf]   (reads standard input without FILE)\n";
+    "usage: rtf2html-pack [FILE.rtf]   (reads standard input without FILE)\n"
+    "       rtf2html-pack --version\n";
 
 // Reads the whole stream; false on a read error.
 bool ReadAll(std::FILE* f, std::string& bytes) {
@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
       (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))) {
     std::fputs(kUsage, argc > 2 ? stderr : stdout);
     return argc > 2 ? 2 : 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("rtf2html-pack %s\n", rtf2html::Version());
+    return 0;
   }
   std::string rtf;
   if (argc == 2 && std::strcmp(argv[1], "-") != 0) {
@@ -49,7 +53,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    std::string text = EncodeBase64(CompressStringUt(rtf, zcDefault), 76);
+    std::string text = rtf2html::PackRTF(rtf);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout)) {
       std::fprintf(stderr, "rtf2html-pack: cannot write standard output: %s\n",
                    std::strerror(errno));

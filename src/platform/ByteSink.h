@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "rtf2html/sink.h"
+
 // Receives bytes in order, in pieces of any size. A sink may raise; whoever writes into
-// it lets the failure pass.
-class TRVByteSink {
- public:
-  virtual ~TRVByteSink() = default;
-  virtual void Write(const char* Data, size_t Count) = 0;
-};
+// it lets the failure pass. It is the library's public sink, so a caller's sink takes
+// the output with no copy or adapter in between.
+using TRVByteSink = rtf2html::ByteSink;
 
 // Keeps every byte written.
 class TRVStringSink : public TRVByteSink {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "converter/Unit1.h"
+#include "converter/FragmentCutter.h"
 #include "platform/Platform.h"
 
 namespace {

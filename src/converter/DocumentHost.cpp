@@ -1,27 +1,21 @@
-// The document host the filter drives: a style sheet and a host, configured once.
-#include "Unit1.h"
+// The document host of one conversion: a style sheet and a host, configured afresh.
+#include "DocumentHost.h"
 
-#include <memory>
 #include <stdexcept>
 
 #include "import/RVRTFProps.h"
 #include "model/RVStyle.h"
 #include "model/RichDoc.h"
 
-namespace {
+TDocumentHost::TDocumentHost() = default;
 
-// The process-wide style sheet and host. They live until the process ends; the host
-// is declared last so that it goes before the style sheet it refers to.
-std::unique_ptr<TRVStyle> GStyle;
-std::unique_ptr<TRichDoc> GRichDoc;
+TDocumentHost::~TDocumentHost() {
+  RichDoc.reset();  // before the style sheet it refers to
+}
 
-}  // namespace
-
-void CreateDocumentHost() {
+std::unique_ptr<TDocumentHost> CreateDocumentHost() {
   try {
-    // A second call (tests run the pipeline more than once per process) starts afresh.
-    GRichDoc.reset();
-    GStyle.reset();
+    auto Host = std::make_unique<TDocumentHost>();
     auto Style = std::make_unique<TRVStyle>();
     auto RichDoc = std::make_unique<TRichDoc>();
     RichDoc->DoInPaletteMode = rvpaCreateCopies;
@@ -42,24 +36,38 @@ void CreateDocumentHost() {
           rvfoSaveParaStyles, rvfoSaveDocProperties, rvfoLoadDocProperties})
       RichDoc->RVFOptions.Include(O);
     RichDoc->Style = Style.get();
-    GStyle = std::move(Style);
-    GRichDoc = std::move(RichDoc);
+    Host->Style = std::move(Style);
+    Host->RichDoc = std::move(RichDoc);
+    return Host;
   } catch (...) {
-    // A host that could not be made fails at its first use.
+    return nullptr;  // fails at its first use
   }
 }
 
-bool ConvertRTF(TMemoryStream& rtfStream, TRVOutputStream& htmlStream) {
-  if (!GRichDoc) throw std::runtime_error("no document host");
+namespace {
+
+// The folder part the page writer puts in front of picture names: nothing for the
+// current directory, otherwise the folder with one separator after it.
+std::string PicturePath(const std::string& Folder) {
+  if (Folder.empty() || Folder == ".") return {};
+  return Folder.back() == '/' ? Folder : Folder + '/';
+}
+
+}  // namespace
+
+bool ConvertRTF(TDocumentHost* Host, TMemoryStream& rtfStream, TRVOutputStream& htmlStream,
+                const std::string& Folder) {
+  if (!Host || !Host->RichDoc) throw std::runtime_error("no document host");
+  TRichDoc& RichDoc = *Host->RichDoc;
   const TRVSaveOptions Options{rvsoInlineCSS};
-  GRichDoc->Clear();
-  if (!GRichDoc->LoadRTFFromStream(rtfStream)) return false;
+  RichDoc.Clear();
+  if (!RichDoc.LoadRTFFromStream(rtfStream)) return false;
   // The text is not read again; its memory goes before the page is written.
   rtfStream.Clear();
   std::string().swap(rtfStream.Data());
   // A writer that stopped on the way (a picture file that could not be written) left a
   // truncated page: that is a failure, and a failure prints nothing.
-  if (!GRichDoc->SaveHTMLToStreamEx(htmlStream, "", "", "", "", "", "", Options))
+  if (!RichDoc.SaveHTMLToStreamEx(htmlStream, PicturePath(Folder), "", "", "", "", "", Options))
     throw std::runtime_error("the page could not be written");
   return true;
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Unit1.h"
+#include "FragmentCutter.h"
 
 bool ExtractElementContent(TMemoryStream& stream, const std::string& tag, std::string& result) {
   const std::string startPattern = "<" + tag;

@@ -1,0 +1,31 @@
+// The document host a conversion drives: a style sheet and a host configured as the
+// filter uses them, made afresh for every conversion.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ByteSink.h"
+#include "platform/MemoryStream.h"
+
+class TRVStyle;
+class TRichDoc;
+
+// One conversion's style sheet and host. The host refers to the style sheet, so it is
+// declared last and goes first.
+struct TDocumentHost {
+  TDocumentHost();
+  ~TDocumentHost();
+  std::unique_ptr<TRVStyle> Style;
+  std::unique_ptr<TRichDoc> RichDoc;
+};
+
+// Creates and configures a style sheet and host. Catches every failure of its own: a
+// host that could not be made is null and fails at its first use.
+std::unique_ptr<TDocumentHost> CreateDocumentHost();
+// Clears the host, loads the RTF stream and saves the page into htmlStream (flushed at
+// the end), with the pictures in Folder ("" or "." for the current directory). The
+// RTF text is released once loaded. False when the load fails; raises when there is no
+// host or the page could not be written whole.
+bool ConvertRTF(TDocumentHost* Host, TMemoryStream& rtfStream, TRVOutputStream& htmlStream,
+                const std::string& Folder);
