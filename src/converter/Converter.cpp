@@ -1,9 +1,9 @@
 // The main sequence: input envelope, document host, body fragment, exit code.
+#include "Converter.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
-
-#include "Converter.h"
 
 #include "Compressionparams.h"
 #include "DecodeBase64.h"
@@ -90,9 +90,8 @@ int RunPipeline(ReadInput readInput, TRVByteSink& out, const std::string& folder
     if (!isCompressedUt(envelope, kDefaultCompressionParams)) return kExitNoMarker;
 
     const size_t markerSize = kDefaultCompressionParams.Marker.size();
-    TMemoryStream rtfStream(
-        ZDecompressBytes(envelope.data() + markerSize, envelope.size() - markerSize,
-                         kMaxInflatedBytes));
+    TMemoryStream rtfStream(ZDecompressBytes(envelope.data() + markerSize,
+                                             envelope.size() - markerSize, kMaxInflatedBytes));
     std::string().swap(envelope);
     return RunDocument(rtfStream, out, folder);
   } catch (...) {

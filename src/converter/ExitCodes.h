@@ -3,6 +3,9 @@
 
 #include "rtf2html/rtf2html.h"
 
-constexpr int kExitConverted = rtf2html::kExitConverted;  // fragment printed, or a failure on the way
-constexpr int kExitLoadFailed = rtf2html::kExitLoadFailed;  // the reader rejected the RTF
-constexpr int kExitNoMarker = rtf2html::kExitNoMarker;  // the decoded input lacks the marker
+// The fragment was printed, or a failure was raised on the way.
+constexpr int kExitConverted = rtf2html::kExitConverted;
+// The reader rejected the RTF.
+constexpr int kExitLoadFailed = rtf2html::kExitLoadFailed;
+// The decoded input lacks the envelope marker.
+constexpr int kExitNoMarker = rtf2html::kExitNoMarker;

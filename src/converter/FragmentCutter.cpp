@@ -1,8 +1,8 @@
 // Cutting the body element's content out of the written page.
+#include "FragmentCutter.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "FragmentCutter.h"
 
 bool ExtractElementContent(TMemoryStream& stream, const std::string& tag, std::string& result) {
   const std::string startPattern = "<" + tag;

@@ -46,8 +46,7 @@ int RunFilter(std::FILE* in, std::FILE* out, const std::string& folder) {
 }
 
 std::string PackRTF(std::string_view rtf) {
-  return EncodeBase64(
-      CompressStringUt(std::string(rtf), zcDefault, kDefaultCompressionParams), 76);
+  return EncodeBase64(CompressStringUt(std::string(rtf), zcDefault, kDefaultCompressionParams), 76);
 }
 
 const char* Version() {

@@ -171,10 +171,10 @@ TEST(Library, ConversionsInThreadsGiveTheBytesOfOneAtATime) {
       for (int round = 0; round < kRounds; ++round) {
         // Each thread starts at another fixture, so that different documents overlap.
         for (size_t k = 0; k < fixtures.size(); ++k) {
-          const size_t i = (k + static_cast<size_t>(t) * fixtures.size() / kThreads) %
-                           fixtures.size();
-          const fs::path folder = scratch.Path() / ("t" + std::to_string(t)) /
-                                  std::to_string(round) / fixtures[i].Name;
+          const size_t i =
+              (k + static_cast<size_t>(t) * fixtures.size() / kThreads) % fixtures.size();
+          const fs::path folder =
+              scratch.Path() / ("t" + std::to_string(t)) / std::to_string(round) / fixtures[i].Name;
           if (!(Convert(fixtures[i].Envelope, folder) == expected[i]))
             failures[t].push_back(fixtures[i].Name);
         }

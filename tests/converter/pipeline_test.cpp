@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "converter/Converter.h"
 #include "converter/DecodeBase64.h"
 #include "converter/EncodeBase64.h"
-#include "converter/Converter.h"
 #include "converter/Zlibcompressor.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Converts an RTF file with the installed library: packs it, converts the envelope into
 // a sink that writes to standard output, pictures in FOLDER; exits with the status.
+#include <rtf2html/rtf2html.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include <rtf2html/rtf2html.h>
 
 namespace {
 
