@@ -41,7 +41,9 @@ inline constexpr int kExitNoMarker = 254;
 // Pictures: every picture of the document is saved as a JPEG file in `folder` (an
 // existing directory; "" or "." for the current directory), named by a counter that
 // starts at 1 for each conversion (1.jpg, 2.jpg, ...; names that exist are skipped).
-// The fragment refers to them by the bare file name.
+// The fragment refers to them by the bare file name. A picture that the document links
+// to by file name (an INCLUDEPICTURE field) is read relative to the process's current
+// directory, not to `folder`, and only when the name stays inside it.
 
 // ---- Converting -----------------------------------------------------------------------
 // An envelope is the text the rtf2html program reads: base64 of the five bytes
