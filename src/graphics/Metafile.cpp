@@ -46,6 +46,17 @@ void StartWmf(TMfPlayer& pl, const TWmfPlan& plan) {
   }
 }
 
+// Plays a Windows metafile onto cr through the device matrix, at the reference resolution,
+// with a fresh budget.
+void PlayWmfPlan(cairo_t* cr, const cairo_matrix_t& device, const std::string& bytes,
+                 const TWmfPlan& plan) {
+  TMfBudget budget = FreshBudget();
+  const double ppmm = kRefPixelsPerInch / 25.4;
+  std::unique_ptr<TMfPlayer> pl = MfCreatePlayer(cr, device, ppmm, ppmm, budget);
+  StartWmf(*pl, plan);
+  MfPlayWmf(bytes, plan.Layout, *pl, budget);
+}
+
 // The ink extents of a picture played with a mapping; false when nothing was drawn.
 bool InkBounds(const std::string& bytes, const TWmfPlan& plan, double& x, double& y, double& w,
                double& h) {
@@ -54,11 +65,7 @@ bool InkBounds(const std::string& bytes, const TWmfPlan& plan, double& x, double
   {
     cairo_matrix_t id;
     cairo_matrix_init_identity(&id);
-    TMfBudget budget = FreshBudget();
-    double ppmm = kRefPixelsPerInch / 25.4;
-    std::unique_ptr<TMfPlayer> pl = MfCreatePlayer(cr, id, ppmm, ppmm, budget);
-    StartWmf(*pl, plan);
-    MfPlayWmf(bytes, plan.Layout, *pl, budget);
+    PlayWmfPlan(cr, id, bytes, plan);
   }
   cairo_destroy(cr);
   cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
@@ -153,13 +160,7 @@ bool PlayPlannedWmf(const std::string& bytes, const TWmfPlan& plan, cairo_t* cr,
   cairo_matrix_init_scale(&d, width / plan.FramePxW, height / plan.FramePxH);
   if (!plan.Locked) cairo_matrix_translate(&d, -plan.InkX, -plan.InkY);
   cairo_save(cr);
-  {
-    TMfBudget budget = FreshBudget();
-    double ppmm = kRefPixelsPerInch / 25.4;
-    std::unique_ptr<TMfPlayer> pl = MfCreatePlayer(cr, d, ppmm, ppmm, budget);
-    StartWmf(*pl, plan);
-    MfPlayWmf(bytes, plan.Layout, *pl, budget);
-  }
+  PlayWmfPlan(cr, d, bytes, plan);
   cairo_restore(cr);
   return true;
 }
