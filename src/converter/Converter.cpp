@@ -4,27 +4,17 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "Compressionparams.h"
-#include "DecodeBase64.h"
 #include "DocumentHost.h"
+#include "EnvelopeText.h"
 #include "FragmentCutter.h"
-#include "Zlibcompressor.h"
 #include "platform/Limits.h"
 #include "platform/Platform.h"
 
 namespace {
-
-// Base64 text as it arrives, decoded straight into the envelope.
-class TEnvelopeSink : public TRVByteSink {
- public:
-  explicit TEnvelopeSink(std::string& Envelope) : decoder_(Envelope) {}
-  void Write(const char* Data, size_t Count) override { decoder_.Feed(Data, Count); }
-  bool Finish() { return decoder_.Finish(); }
-
- private:
-  TBase64Decoder decoder_;
-};
 
 // The printed bytes, held back until the page is written whole (Release) or until they
 // pass kMaxHeldFragmentBytes; from then on they go straight through.
@@ -54,46 +44,120 @@ class THeldOutput : public TRVByteSink {
   bool passing_ = false;
 };
 
+// RTF text the caller holds, read in place.
+class TTextView final : public TRVByteSource {
+ public:
+  TTextView(const char* Text, size_t Size) : text_(Text), size_(Size) {}
+  size_t Read(void* dst, size_t count) override {
+    const size_t n = std::min(count, size_ - at_);
+    if (n) std::memcpy(dst, text_ + at_, n);
+    at_ += n;
+    return n;
+  }
+  int64_t Size() const override { return static_cast<int64_t>(size_); }
+  int64_t Position() const override { return static_cast<int64_t>(at_); }
+
+ private:
+  const char* text_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
 // The sequence from the RTF text on. out receives the printed bytes before standard
-// output's text mode. Nothing reaches out unless the document loads and, for a fragment
-// of up to kMaxHeldFragmentBytes, unless the page is written whole; a longer one is
-// printed while the page is being written.
-int RunDocument(TMemoryStream& rtfStream, TRVByteSink& out, const std::string& folder) {
+// output's text mode. Once the document is loaded (or has failed to load), inputEnded
+// tells whether the input decides the exit code instead (a code), or not (-1). Nothing
+// reaches out unless the document loads and the input lets it, and, for a fragment of up
+// to kMaxHeldFragmentBytes, unless the page is written whole; a longer one is printed
+// while the page is being written.
+template <typename InputEnded>
+int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
+                InputEnded inputEnded) {
   try {
     std::unique_ptr<TDocumentHost> host = CreateDocumentHost();
+    const bool loaded = LoadDocument(host.get(), rtf);
+    if (const int code = inputEnded(); code >= 0) return code;
+    if (!loaded) return kExitLoadFailed;
     THeldOutput held(out);
     TElementContentCutter cutter("body", held);
     TRVOutputStream htmlStream(cutter);
-    if (!ConvertRTF(host.get(), rtfStream, htmlStream, folder)) return kExitLoadFailed;
+    SaveDocument(host.get(), htmlStream, folder);
     cutter.Finish();
     held.Release();
     return kExitConverted;
   } catch (...) {
     // Any failure ends the run quietly: code 0, and nothing printed unless a long
     // fragment was already on its way.
+    if (const int code = inputEnded(); code >= 0) return code;
     return kExitConverted;
   }
 }
 
+// The thread that reads and decodes the envelope while the document loads. Joined at
+// the latest when it goes, after the reader has stopped, so it never waits for room.
+class TEnvelopeThread {
+ public:
+  template <typename ReadInput>
+  explicit TEnvelopeThread(ReadInput readInput) : envelope_(text_) {
+    auto run = [this, readInput]() mutable {
+      try {
+        readInput(envelope_);
+        outcome_ = envelope_.Finish();
+      } catch (...) {
+        readFailed_ = true;  // nothing is printed, as for any failure
+      }
+      text_.Close();
+    };
+    try {
+      thread_ = std::thread(run);
+    } catch (const std::system_error&) {
+      // No thread to be had: the input is read first, its text queued whole.
+      text_.HoldAll();
+      run();
+    }
+  }
+  ~TEnvelopeThread() { Join(); }
+  TEnvelopeThread(const TEnvelopeThread&) = delete;
+  TEnvelopeThread& operator=(const TEnvelopeThread&) = delete;
+
+  TTextQueue& Text() { return text_; }
+  // Waits for the whole input; answers the exit code it decides, or -1 when the RTF
+  // text arrived whole and the document decides.
+  int Ended() {
+    Join();
+    if (readFailed_) return kExitConverted;
+    switch (outcome_) {
+      case TEnvelopeText::TOutcome::Text:
+        return -1;
+      case TEnvelopeText::TOutcome::NoMarker:
+        return kExitNoMarker;
+      case TEnvelopeText::TOutcome::Damaged:
+        return kExitConverted;
+    }
+    return kExitConverted;
+  }
+
+ private:
+  void Join() {
+    if (!thread_.joinable()) return;
+    text_.StopReading();
+    thread_.join();
+  }
+
+  TTextQueue text_;
+  TEnvelopeText envelope_;
+  TEnvelopeText::TOutcome outcome_ = TEnvelopeText::TOutcome::Damaged;
+  bool readFailed_ = false;
+  std::thread thread_;
+};
+
 // The whole sequence. readInput hands the standard-input text (text mode already
-// applied) to a sink.
+// applied) to a sink; it runs on a thread of its own, and the RTF text it yields is
+// loaded as it comes.
 template <typename ReadInput>
 int RunPipeline(ReadInput readInput, TRVByteSink& out, const std::string& folder) {
   try {
-    std::string envelope;
-    {
-      TEnvelopeSink decoder(envelope);
-      readInput(decoder);
-      // A decoder failure yields no bytes: an envelope without the marker.
-      if (!decoder.Finish()) envelope.clear();
-    }
-    if (!isCompressedUt(envelope, kDefaultCompressionParams)) return kExitNoMarker;
-
-    const size_t markerSize = kDefaultCompressionParams.Marker.size();
-    TMemoryStream rtfStream(ZDecompressBytes(envelope.data() + markerSize,
-                                             envelope.size() - markerSize, kMaxInflatedBytes));
-    std::string().swap(envelope);
-    return RunDocument(rtfStream, out, folder);
+    TEnvelopeThread input(readInput);
+    return RunDocument(input.Text(), out, folder, [&] { return input.Ended(); });
   } catch (...) {
     return kExitConverted;  // as RunDocument: quietly, nothing printed
   }
@@ -136,12 +200,8 @@ int RunConverter(std::FILE* In, TRVByteSink& Printed, const std::string& Folder)
 
 int RunConverterRTF(const char* RTF, size_t Size, TRVByteSink& Printed, const std::string& Folder) {
   TRVTextModeSink textMode(Printed);
-  try {
-    TMemoryStream rtfStream(std::string(RTF, Size));
-    return RunDocument(rtfStream, textMode, Folder);
-  } catch (...) {
-    return kExitConverted;
-  }
+  TTextView rtf(RTF, Size);
+  return RunDocument(rtf, textMode, Folder, [] { return -1; });
 }
 
 int RunConverter(const std::string& stdinBytes, std::string& stdoutBytes) {

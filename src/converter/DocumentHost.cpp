@@ -55,19 +55,18 @@ std::string PicturePath(const std::string& Folder) {
 
 }  // namespace
 
-bool ConvertRTF(TDocumentHost* Host, TMemoryStream& rtfStream, TRVOutputStream& htmlStream,
-                const std::string& Folder) {
+bool LoadDocument(TDocumentHost* Host, TRVByteSource& Source) {
   if (!Host || !Host->RichDoc) throw std::runtime_error("no document host");
-  TRichDoc& RichDoc = *Host->RichDoc;
+  Host->RichDoc->Clear();
+  return Host->RichDoc->LoadRTFFromStream(Source);
+}
+
+void SaveDocument(TDocumentHost* Host, TRVOutputStream& htmlStream, const std::string& Folder) {
+  if (!Host || !Host->RichDoc) throw std::runtime_error("no document host");
   const TRVSaveOptions Options{rvsoInlineCSS};
-  RichDoc.Clear();
-  if (!RichDoc.LoadRTFFromStream(rtfStream)) return false;
-  // The text is not read again; its memory goes before the page is written.
-  rtfStream.Clear();
-  std::string().swap(rtfStream.Data());
   // A writer that stopped on the way (a picture file that could not be written) left a
   // truncated page: that is a failure, and a failure prints nothing.
-  if (!RichDoc.SaveHTMLToStreamEx(htmlStream, PicturePath(Folder), "", "", "", "", "", Options))
+  if (!Host->RichDoc->SaveHTMLToStreamEx(htmlStream, PicturePath(Folder), "", "", "", "", "",
+                                         Options))
     throw std::runtime_error("the page could not be written");
-  return true;
 }

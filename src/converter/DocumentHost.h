@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ByteSink.h"
-#include "platform/MemoryStream.h"
+#include "platform/ByteSource.h"
 
 class TRVStyle;
 class TRichDoc;
@@ -23,9 +23,10 @@ struct TDocumentHost {
 // Creates and configures a style sheet and host. Catches every failure of its own: a
 // host that could not be made is null and fails at its first use.
 std::unique_ptr<TDocumentHost> CreateDocumentHost();
-// Clears the host, loads the RTF stream and saves the page into htmlStream (flushed at
-// the end), with the pictures in Folder ("" or "." for the current directory). The
-// RTF text is released once loaded. False when the load fails; raises when there is no
+// Clears the host and loads the RTF text read from Source. False when the load fails;
+// raises when there is no host.
+bool LoadDocument(TDocumentHost* Host, TRVByteSource& Source);
+// Saves the loaded document's page into htmlStream (flushed at the end), with the
+// pictures in Folder ("" or "." for the current directory). Raises when there is no
 // host or the page could not be written whole.
-bool ConvertRTF(TDocumentHost* Host, TMemoryStream& rtfStream, TRVOutputStream& htmlStream,
-                const std::string& Folder);
+void SaveDocument(TDocumentHost* Host, TRVOutputStream& htmlStream, const std::string& Folder);

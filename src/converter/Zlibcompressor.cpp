@@ -73,6 +73,49 @@ size_t InflateRun(const char* Data, size_t Size, char* Out, size_t Room, size_t 
 
 }  // namespace
 
+struct TZInflater::TState {
+  TInflateStream Stream;
+};
+
+TZInflater::TZInflater(size_t MaxSize) : state_(std::make_unique<TState>()), maxSize_(MaxSize) {}
+
+TZInflater::~TZInflater() = default;
+
+size_t TZInflater::Inflate(const char* In, size_t InSize, char* Out, size_t Room, size_t& InUsed) {
+  InUsed = InSize;
+  if (ended_) return 0;
+  z_stream& z = state_->Stream.Z();
+  // zlib counts in 32 bits; a larger piece is taken in part, as a short one would be.
+  const auto inCount = static_cast<uInt>(std::min<size_t>(InSize, UINT_MAX));
+  const auto outCount = static_cast<uInt>(std::min<size_t>(Room, UINT_MAX));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In));
+  z.avail_in = inCount;
+  z.next_out = reinterpret_cast<Bytef*>(Out);
+  z.avail_out = outCount;
+  const int rc = outCount == 0 ? Z_OK : inflate(&z, Z_NO_FLUSH);
+  const size_t produced = outCount - z.avail_out;
+  InUsed = inCount - z.avail_in;
+  total_ += produced;
+  if (total_ > maxSize_) throw EZDecompressionError("inflated data too large");
+  if (rc == Z_STREAM_END) {
+    ended_ = true;
+    InUsed = InSize;
+    if (state_->Stream.End() < 0) RaiseDecompression(Z_STREAM_ERROR);
+    return produced;
+  }
+  // A header asking for a preset dictionary cannot go on: the filter has none.
+  if (rc == Z_NEED_DICT) RaiseDecompression(Z_NEED_DICT);
+  // No progress: the stream waits for more input. Whether it ever comes, Finish tells.
+  if (rc == Z_BUF_ERROR) return produced;
+  if (rc < 0) RaiseDecompression(rc);
+  return produced;
+}
+
+void TZInflater::Finish() const {
+  // A stream cut short stops with nothing more to inflate.
+  if (!ended_) RaiseDecompression(Z_BUF_ERROR);
+}
+
 bool isCompressedUt(const TRVRawByteString& s) {
   return isCompressedUt(s, gCompressionParams);
 }

@@ -1,6 +1,7 @@
 // Packing and unpacking of the envelope: the marker followed by one zlib stream.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -43,3 +44,32 @@ TRVRawByteString ZDecompressStr(const TRVRawByteString& s, size_t maxSize);
 TRVRawByteString ZDecompressBytes(const char* data, size_t size, size_t maxSize);
 // s deflated as one zlib stream at the given level.
 TRVRawByteString ZCompressStr(const TRVRawByteString& s, TZCompressionLevel level);
+
+// One zlib stream inflated a step at a time, as its bytes arrive and as room for the
+// output is given. The steps together raise on exactly the streams ZDecompressBytes
+// raises on, with the same ceiling on the inflated size.
+class TZInflater {
+ public:
+  explicit TZInflater(size_t MaxSize);
+  ~TZInflater();
+  TZInflater(const TZInflater&) = delete;
+  TZInflater& operator=(const TZInflater&) = delete;
+
+  // Inflates from the InSize bytes at In into at most Room bytes at Out; answers the
+  // bytes written and sets InUsed to the bytes taken. Less than Room written means the
+  // input given is used up (or the stream has ended). Bytes after the stream's end are
+  // taken and ignored. Raises EZDecompressionError for a damaged stream and as soon as
+  // the output passes MaxSize bytes.
+  size_t Inflate(const char* In, size_t InSize, char* Out, size_t Room, size_t& InUsed);
+  // True once the stream's end has been inflated.
+  bool Ended() const { return ended_; }
+  // The whole input has been given: raises when the stream did not end.
+  void Finish() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+  size_t maxSize_;
+  size_t total_ = 0;
+  bool ended_ = false;
+};

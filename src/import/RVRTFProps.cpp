@@ -162,11 +162,11 @@ TRVRTFErrorCode TRVRTFReaderProperties::RunReader(
   return Result;
 }
 
-TRVRTFErrorCode TRVRTFReaderProperties::ReadRTF(TMemoryStream& Stream, TCustomRVData* RVData) {
+TRVRTFErrorCode TRVRTFReaderProperties::ReadRTF(TRVByteSource& Stream, TCustomRVData* RVData) {
   return RunReader(RVData, [&](TRVRTFReader& R) { return R.ReadFromStream(Stream); });
 }
 
-int TRVRTFReaderProperties::ReadFromStream(TMemoryStream& Stream, TCustomRVData* RVData) {
+int TRVRTFReaderProperties::ReadFromStream(TRVByteSource& Stream, TCustomRVData* RVData) {
   return static_cast<int>(ReadRTF(Stream, RVData));
 }
 

@@ -111,9 +111,9 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
 
   // ---- Loading ----
   // Reads the RTF of Stream (from its position) into RVData, appending to its items.
-  TRVRTFErrorCode ReadRTF(TMemoryStream& Stream, TCustomRVData* RVData);
+  TRVRTFErrorCode ReadRTF(TRVByteSource& Stream, TCustomRVData* RVData);
   // The document's seam: the same, answering the error code as an integer.
-  int ReadFromStream(TMemoryStream& Stream, TCustomRVData* RVData) override;
+  int ReadFromStream(TRVByteSource& Stream, TCustomRVData* RVData) override;
   TRVRTFErrorCode ReadFromFile(const std::string& FileName, TCustomRVData* RVData);
 
   // ---- Load state (valid between InitReader and DoneReader) ----

@@ -632,7 +632,7 @@ void TCustomRVData::Clear() {
 
 // ---- Loading ---------------------------------------------------------------------------
 
-int TCustomRVData::LoadRTFFromStream(TMemoryStream& Stream) {
+int TCustomRVData::LoadRTFFromStream(TRVByteSource& Stream) {
   TRVRTFReaderPropertiesIntf* Properties = GetRTFProperties();
   if (!Properties) return RVRTFImportAssertion;
   int OldCount = GetItemCount();

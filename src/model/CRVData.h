@@ -260,7 +260,7 @@ class TCustomRVData {
   // ---- Loading and saving ----
   // Reads RTF through the import settings of the top document and merges text runs;
   // answers the reader's error code (RVRTFImportAssertion without import settings).
-  int LoadRTFFromStream(TMemoryStream& Stream);
+  int LoadRTFFromStream(TRVByteSource& Stream);
   // Writes the document as an HTML page (the HTML writer defines it).
   bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
                           const std::string& ImagesPrefix, const std::string& ExtraStyles,

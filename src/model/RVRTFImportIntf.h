@@ -10,5 +10,5 @@ class TRVRTFReaderPropertiesIntf {
  public:
   virtual ~TRVRTFReaderPropertiesIntf() = default;
   // Reads RTF from Stream into RVData; answers the reader's error code (0 = success).
-  virtual int ReadFromStream(TMemoryStream& Stream, TCustomRVData* RVData) = 0;
+  virtual int ReadFromStream(TRVByteSource& Stream, TCustomRVData* RVData) = 0;
 };

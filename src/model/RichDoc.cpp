@@ -21,7 +21,7 @@ void TCustomRichDoc::Clear() {
   RVData_->Clear();
 }
 
-bool TCustomRichDoc::LoadRTFFromStream(TMemoryStream& Stream) {
+bool TCustomRichDoc::LoadRTFFromStream(TRVByteSource& Stream) {
   return RVData_->LoadRTFFromStream(Stream) == RVRTFImportOK;
 }
 

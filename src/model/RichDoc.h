@@ -50,7 +50,7 @@ class TCustomRichDoc {
   // Clears display state and the document.
   void Clear();
   // True exactly when the reader reports success; false without import settings.
-  bool LoadRTFFromStream(TMemoryStream& Stream);
+  bool LoadRTFFromStream(TRVByteSource& Stream);
   bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
                           const std::string& ImagesPrefix, const std::string& ExtraStyles,
                           const std::string& ExternalCSS, const std::string& CPPrefix,

@@ -8,17 +8,19 @@
 #include <cstring>
 #include <string>
 
-class TMemoryStream {
+#include "ByteSource.h"
+
+class TMemoryStream final : public TRVByteSource {
  public:
   TMemoryStream() = default;
   explicit TMemoryStream(std::string bytes) : data_(std::move(bytes)) {}
 
-  int64_t Size() const { return static_cast<int64_t>(data_.size()); }
-  int64_t Position() const { return pos_; }
+  int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
+  int64_t Position() const override { return pos_; }
   void SetPosition(int64_t p) { pos_ = std::clamp<int64_t>(p, 0, Size()); }
 
   // Reads up to count bytes at the position; answers the number read.
-  size_t Read(void* dst, size_t count) {
+  size_t Read(void* dst, size_t count) override {
     size_t avail = static_cast<size_t>(Size() - pos_);
     size_t n = std::min(count, avail);
     if (n) std::memcpy(dst, data_.data() + pos_, n);

@@ -73,7 +73,7 @@ void TRVRTFReader::Clear() {
   DataHexValue = 0;
 }
 
-TRVRTFErrorCode TRVRTFReader::ReadFromStream(TMemoryStream& AStream) {
+TRVRTFErrorCode TRVRTFReader::ReadFromStream(TRVByteSource& AStream) {
   Stream = &AStream;
   StreamSize = AStream.Size();
   Clear();
@@ -111,27 +111,28 @@ uint8_t TRVRTFReader::GetC() {
     CharPushedBack = false;
     return LastChar;
   }
-  if (BufferIndex >= ReadBuffer.size()) {
-    int64_t pos = Stream->Position();
-    if (ProgressOn)
-      OnProgress(this, rvprtfprRunning,
-                 static_cast<uint8_t>(RoundHalfEven(static_cast<double>(pos) * 100.0 /
-                                                    static_cast<double>(StreamSize))));
-    int64_t remain = StreamSize - pos;
-    if (remain <= 0) throw ERVRTFParseFailure();  // read past the end of the input
-    size_t n = static_cast<size_t>(std::min<int64_t>(remain, kReadBufferSize));
-    ReadBuffer.resize(n);
-    ReadBuffer.resize(Stream->Read(ReadBuffer.data(), n));
-    if (ReadBuffer.empty()) throw ERVRTFParseFailure();
-    BufferIndex = 0;
-  }
+  if (BufferIndex >= ReadBuffer.size() && !Refill())
+    throw ERVRTFParseFailure();  // read past the end of the input
   LastChar = static_cast<uint8_t>(ReadBuffer[BufferIndex++]);
   return LastChar;
 }
 
-bool TRVRTFReader::IsEOF() const {
+bool TRVRTFReader::Refill() {
+  if (ProgressOn)
+    OnProgress(this, rvprtfprRunning,
+               static_cast<uint8_t>(RoundHalfEven(static_cast<double>(Stream->Position()) * 100.0 /
+                                                  static_cast<double>(StreamSize))));
+  // The source gives a full buffer but at its end, whether it holds the bytes or still
+  // makes them, so the buffer's bounds fall where they would in memory.
+  ReadBuffer.resize(kReadBufferSize);
+  ReadBuffer.resize(Stream->Read(ReadBuffer.data(), kReadBufferSize));
+  BufferIndex = 0;
+  return !ReadBuffer.empty();
+}
+
+bool TRVRTFReader::IsEOF() {
   if (CharPushedBack || BufferIndex < ReadBuffer.size()) return false;
-  return Stream->Position() >= StreamSize;
+  return !Refill();
 }
 
 // ======================================================================================

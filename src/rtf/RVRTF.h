@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ByteSource.h"
 #include "platform/MemoryStream.h"
 #include "rtf/RVRTFTypes.h"
 
@@ -77,7 +78,7 @@ class TRVRTFReader {
   TRVRTFReader& operator=(const TRVRTFReader&) = delete;
 
   // Parses from the stream's position to its end.
-  TRVRTFErrorCode ReadFromStream(TMemoryStream& Stream);
+  TRVRTFErrorCode ReadFromStream(TRVByteSource& Stream);
   TRVRTFErrorCode ReadFromFile(const std::string& FileName);
   // Empties every table and state (run at the start of every parse).
   void Clear();
@@ -131,7 +132,10 @@ class TRVRTFReader {
   // ---- Input (RVRTF.cpp) ----
   uint8_t GetC();
   void UngetC() { CharPushedBack = true; }
-  bool IsEOF() const;
+  // Reads the next buffer from the source; false at its end.
+  bool Refill();
+  // True once every byte has been read; may read the next buffer to know.
+  bool IsEOF();
 
   // ---- Main loop, scanning, groups (RVRTF.cpp) ----
   TRVRTFErrorCode Parse();
@@ -258,7 +262,7 @@ class TRVRTFReader {
   TRVRTFErrorCode ApplyPropChange_ParaList(TRTFIPROP PropId, int32_t Value);
 
   // ---- Members ----
-  TMemoryStream* Stream = nullptr;
+  TRVByteSource* Stream = nullptr;
   int64_t StreamSize = 0;
   std::string ReadBuffer;
   size_t BufferIndex = 0;  // 0-based index of the next byte in ReadBuffer

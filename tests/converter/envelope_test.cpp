@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "converter/DecodeBase64.h"
 #include "converter/EncodeBase64.h"
 #include "converter/Zlibcompressor.h"
+#include "platform/Limits.h"
 
 namespace {
 
@@ -198,6 +200,73 @@ TEST(Inflate, DamagedStreamsRaise) {
         Case{"preset dictionary", Deflate("hello hello", "hello")}}) {
     EXPECT_THROW(ZDecompressStr(c.payload), EZDecompressionError) << c.name;
     EXPECT_THROW(DecompressStringUt("ZIP\r\n" + c.payload), EZDecompressionError) << c.name;
+  }
+}
+
+// payload inflated a step at a time, with pieces of inPiece bytes given and room bytes of
+// output taken at a time; nothing when a step (or the end) raised.
+std::optional<std::string> InflateInSteps(const std::string& payload, size_t inPiece, size_t room,
+                                          size_t maxSize) {
+  try {
+    TZInflater inflater(maxSize);
+    std::string out;
+    std::string buffer(room, '\0');
+    for (size_t at = 0; at < payload.size();) {
+      const size_t piece = std::min(inPiece, payload.size() - at);
+      size_t taken = 0;
+      for (;;) {
+        size_t used = 0;
+        const size_t n =
+            inflater.Inflate(payload.data() + at + taken, piece - taken, buffer.data(), room, used);
+        out.append(buffer.data(), n);
+        taken += used;
+        if (n < room) break;
+      }
+      EXPECT_EQ(taken, piece) << "a step that fills less than its room has used its input";
+      at += piece;
+    }
+    inflater.Finish();
+    return out;
+  } catch (const EZDecompressionError&) {
+    return std::nullopt;
+  }
+}
+
+// Inflating in steps, however the input and the room are cut, gives the bytes and the
+// failures of inflating the whole stream at once.
+TEST(Inflate, StepsAgreeWithWholeStream) {
+  std::string text;
+  for (int k = 0; k < 20000; ++k) text += "{\\b line " + std::to_string(k) + "}\\par\n";
+  const std::string good = Deflate(text);
+  std::string badCheck = good;
+  badCheck.back() ^= 0x55;
+  struct Case {
+    const char* name;
+    std::string payload;
+    size_t maxSize;
+  };
+  for (const Case& c :
+       {Case{"whole", good, kMaxInflatedBytes},
+        Case{"bytes after the end", good + "trailing", kMaxInflatedBytes},
+        Case{"tiny", Deflate("x"), kMaxInflatedBytes}, Case{"empty", "", kMaxInflatedBytes},
+        Case{"cut short", good.substr(0, good.size() / 2), kMaxInflatedBytes},
+        Case{"no trailer", good.substr(0, good.size() - 4), kMaxInflatedBytes},
+        Case{"wrong check value", badCheck, kMaxInflatedBytes},
+        Case{"preset dictionary", Deflate("hello hello", "hello"), kMaxInflatedBytes},
+        Case{"at the ceiling", good, text.size()},
+        Case{"past the ceiling", good, text.size() - 1}}) {
+    std::optional<std::string> whole;
+    try {
+      whole = ZDecompressBytes(c.payload.data(), c.payload.size(), c.maxSize);
+    } catch (const EZDecompressionError&) {
+    }
+    for (size_t inPiece : {size_t{1}, size_t{5}, size_t{4096}, c.payload.size() + 1}) {
+      for (size_t room : {size_t{1}, size_t{7}, size_t{64 * 1024}}) {
+        if (inPiece == 1 && room == 1 && c.payload.size() > 10000) continue;  // slow, nothing new
+        EXPECT_EQ(InflateInSteps(c.payload, inPiece, room, c.maxSize), whole)
+            << c.name << ", pieces of " << inPiece << ", room " << room;
+      }
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "converter/DecodeBase64.h"
 #include "converter/EncodeBase64.h"
 #include "converter/Zlibcompressor.h"
+#include "platform/ByteSink.h"
 
 namespace {
 
@@ -149,6 +150,64 @@ TEST(Pipeline, ReaderVerdictGivesExitCode) {
     } else {
       EXPECT_EQ(out, "") << c.rtf;
     }
+  }
+}
+
+// A document of some megabytes: its text reaches the reader in many blocks while the
+// envelope is still being decoded.
+std::string LongDocument() {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n";
+  for (int k = 0; rtf.size() < 3 * 1024 * 1024; ++k)
+    rtf += "\\pard\\f0\\fs" + std::to_string(20 + k % 3 * 4) + " Paragraph " + std::to_string(k) +
+           " with {\\b bold} and caf\\'e9.\\par\n";
+  return rtf + "}";
+}
+
+// The envelope of payload (the marker and a zlib stream, whole or not), as base64 text
+// without padding, followed by tail.
+std::string EnvelopeText(const std::string& payload, const std::string& tail = "") {
+  std::string envelope = "ZIP\r\n" + payload;
+  envelope.append((3 - envelope.size() % 3) % 3, '\0');  // after the stream: never read
+  return EncodeBase64(envelope, 76) + tail;
+}
+
+// The long document converts through the envelope exactly as from its RTF text; and
+// whatever the reader has made of the text, the envelope decides first: a pad after a
+// lone digit is no envelope, a damaged stream prints nothing.
+TEST(Pipeline, EnvelopeDecidesBeforeTheDocument) {
+  const std::string rtf = LongDocument();
+  TRVStringSink direct;
+  ASSERT_EQ(RunConverterRTF(rtf.data(), rtf.size(), direct, ""), 0);
+  ASSERT_GT(direct.Bytes.size(), rtf.size());
+
+  const std::string good = ZCompressStr(rtf, zcDefault);
+  std::string badCheck = good;
+  badCheck.back() ^= 0x55;
+  const std::string rejected = ZCompressStr("}" + rtf, zcDefault);  // a stray brace first
+  struct Case {
+    const char* name;
+    std::string input;
+    int exitCode;
+    bool printed;
+  };
+  for (const Case& c : {
+           Case{"whole", EnvelopeText(good), 0, true},
+           Case{"bytes after the stream", EnvelopeText(good + "after the stream"), 0, true},
+           Case{"wrong check value", EnvelopeText(badCheck), 0, false},
+           Case{"cut short", EnvelopeText(good.substr(0, good.size() - 100)), 0, false},
+           Case{"pad after a lone digit", EnvelopeText(good, "A="), 254, false},
+           Case{"rejected, then cut short", EnvelopeText(rejected.substr(0, rejected.size() / 2)),
+                0, false},
+           Case{"rejected, then a pad after a lone digit", EnvelopeText(rejected, "A="), 254,
+                false},
+           Case{"rejected", EnvelopeText(rejected), 253, false},
+       }) {
+    std::string out = "stale";
+    EXPECT_EQ(RunConverter(c.input, out), c.exitCode) << c.name;
+    if (c.printed)
+      EXPECT_EQ(out, direct.Bytes) << c.name;
+    else
+      EXPECT_EQ(out, "") << c.name;
   }
 }
 

@@ -253,10 +253,12 @@ class TFakeImport : public TRVRTFReaderPropertiesIntf {
   int Code = 0;
   bool Throw = false;
   bool ContinueFirst = false;
-  int ReadFromStream(TMemoryStream& Stream, TCustomRVData* RVData) override {
-    // Delivers the stream's text as two runs of one line, as a reader does.
-    for (size_t i = 0; i < Stream.Data().size(); ++i)
-      RVData->AddNL(Stream.Data().substr(i, 1), 0, i == 0 && !ContinueFirst ? 0 : -1);
+  int ReadFromStream(TRVByteSource& Stream, TCustomRVData* RVData) override {
+    // Delivers the stream's text a byte a run, in one line, as a reader does.
+    std::string text(64, '\0');
+    text.resize(Stream.Read(text.data(), text.size()));
+    for (size_t i = 0; i < text.size(); ++i)
+      RVData->AddNL(text.substr(i, 1), 0, i == 0 && !ContinueFirst ? 0 : -1);
     if (Throw) throw std::runtime_error("import failed");
     return Code;
   }
@@ -267,7 +269,9 @@ TEST(HostLoad, AnswersTheReadersVerdictAndMergesAnyway) {
   TRichDoc Host;
   Host.Style = &Style;
   TMemoryStream In(std::string("ab"));
+  In.SetPosition(0);                         // each load reads the text from its start
   EXPECT_FALSE(Host.LoadRTFFromStream(In));  // no import settings given
+  In.SetPosition(0);
   EXPECT_EQ(Host.RVData()->LoadRTFFromStream(In), 6);
 
   auto Import = std::make_unique<TFakeImport>();
@@ -275,6 +279,7 @@ TEST(HostLoad, AnswersTheReadersVerdictAndMergesAnyway) {
   Host.SetRTFReadProperties(std::move(Import));
   EXPECT_EQ(Host.RTFReadProperties(), Fake);
 
+  In.SetPosition(0);
   EXPECT_TRUE(Host.LoadRTFFromStream(In));
   ASSERT_EQ(Host.RVData()->GetItemCount(), 1);
   EXPECT_EQ(Host.RVData()->GetItemText(0), "ab");
@@ -282,11 +287,13 @@ TEST(HostLoad, AnswersTheReadersVerdictAndMergesAnyway) {
   Host.Clear();
   EXPECT_EQ(Host.RVData()->GetItemCount(), 0);
   Fake->Code = 3;  // a reader failure keeps what was read, merged as usual
+  In.SetPosition(0);
   EXPECT_FALSE(Host.LoadRTFFromStream(In));
   EXPECT_EQ(Host.RVData()->GetItemCount(), 1);
 
   Host.Clear();
   Fake->Throw = true;
+  In.SetPosition(0);
   EXPECT_EQ(Host.RVData()->LoadRTFFromStream(In), RVRTFImportException);
   EXPECT_EQ(Host.RVData()->GetItemCount(), 1);
 

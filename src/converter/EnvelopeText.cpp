@@ -1,0 +1,181 @@
+#include "EnvelopeText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "Compressionparams.h"
+#include "platform/Limits.h"
+
+namespace {
+
+// The size of the blocks the text is made in.
+constexpr size_t kTextBlockSize = 256 * 1024;
+
+}  // namespace
+
+// ---- TTextQueue ----------------------------------------------------------------------
+
+bool TTextQueue::HasRoom() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stopped_ || queued_ < maxQueued_;
+}
+
+bool TTextQueue::Stopped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stopped_;
+}
+
+std::string TTextQueue::TakeSpare() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spares_.empty()) return {};
+  std::string block = std::move(spares_.back());
+  spares_.pop_back();
+  return block;
+}
+
+void TTextQueue::Push(std::string Block) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return stopped_ || queued_ < maxQueued_; });
+  if (stopped_ || closed_ || Block.empty()) return;
+  queued_ += Block.size();
+  blocks_.push_back(std::move(Block));
+  changed_.notify_all();
+}
+
+void TTextQueue::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+void TTextQueue::HoldAll() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  maxQueued_ = SIZE_MAX;
+}
+
+void TTextQueue::StopReading() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopped_ = true;
+  blocks_.clear();
+  queued_ = 0;
+  changed_.notify_all();
+}
+
+size_t TTextQueue::Read(void* dst, size_t count) {
+  auto* out = static_cast<char*>(dst);
+  size_t done = 0;
+  while (done < count) {
+    if (at_ == current_.size()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stopped_ || closed_ || !blocks_.empty(); });
+      if (blocks_.empty()) break;  // the end of the text
+      if (current_.capacity() > 0 && spares_.size() < 4) spares_.push_back(std::move(current_));
+      current_ = std::move(blocks_.front());
+      blocks_.pop_front();
+      queued_ -= current_.size();
+      at_ = 0;
+      changed_.notify_all();
+    }
+    const size_t n = std::min(count - done, current_.size() - at_);
+    std::memcpy(out + done, current_.data() + at_, n);
+    at_ += n;
+    done += n;
+  }
+  position_ += static_cast<int64_t>(done);
+  return done;
+}
+
+// ---- TEnvelopeText -------------------------------------------------------------------
+
+TEnvelopeText::TEnvelopeText(TTextQueue& Queue)
+    : queue_(Queue),
+      decoder_(decoded_),
+      counter_(kMaxInflatedBytes),
+      scratch_(64 * 1024, '\0'),
+      maker_(kMaxInflatedBytes) {}
+
+void TEnvelopeText::Write(const char* Data, size_t Count) {
+  decoder_.Feed(Data, Count);
+  TakeDecoded();
+  Make(false);
+}
+
+void TEnvelopeText::TakeDecoded() {
+  const std::string& marker = kDefaultCompressionParams.Marker;
+  const char* p = decoded_.data();
+  size_t n = decoded_.size();
+  for (; n > 0 && markerMatched_ < marker.size() && !noMarker_; ++p, --n) {
+    if (*p == marker[markerMatched_])
+      ++markerMatched_;
+    else
+      noMarker_ = true;
+  }
+  if (n > 0 && !noMarker_ && !damaged_) {
+    const size_t from = stream_.size();
+    stream_.append(p, n);
+    try {
+      size_t at = from;
+      for (;;) {
+        size_t used = 0;
+        const size_t out = counter_.Inflate(stream_.data() + at, stream_.size() - at,
+                                            scratch_.data(), scratch_.size(), used);
+        at += used;
+        if (out < scratch_.size()) break;  // the bytes so far are all inflated
+      }
+    } catch (...) {
+      Fail();
+    }
+  }
+  decoded_.clear();
+}
+
+void TEnvelopeText::Make(bool Wait) {
+  if (damaged_ || noMarker_ || maker_.Ended() || queue_.Stopped()) return;
+  try {
+    for (;;) {
+      if (!Wait && !queue_.HasRoom()) return;
+      std::string block = queue_.TakeSpare();
+      block.resize(kTextBlockSize);
+      size_t used = 0;
+      const size_t out = maker_.Inflate(stream_.data() + made_, stream_.size() - made_,
+                                        block.data(), block.size(), used);
+      made_ += used;
+      block.resize(out);
+      queue_.Push(std::move(block));
+      if (out < kTextBlockSize) return;  // all that has come is made
+    }
+  } catch (...) {
+    Fail();
+  }
+}
+
+void TEnvelopeText::Fail() {
+  // The outcome is known: the reader need read no further.
+  damaged_ = true;
+  std::string().swap(stream_);
+  queue_.Close();
+}
+
+TEnvelopeText::TOutcome TEnvelopeText::Finish() {
+  TOutcome outcome = TOutcome::Text;
+  if (!decoder_.Finish()) {
+    outcome = TOutcome::NoMarker;  // a decoder failure yields no bytes at all
+  } else {
+    TakeDecoded();
+    if (noMarker_ || markerMatched_ < kDefaultCompressionParams.Marker.size()) {
+      outcome = TOutcome::NoMarker;
+    } else if (!damaged_) {
+      try {
+        counter_.Finish();
+      } catch (...) {
+        Fail();
+      }
+      if (!damaged_) Make(true);
+    }
+    if (damaged_ && outcome == TOutcome::Text) outcome = TOutcome::Damaged;
+  }
+  queue_.Close();
+  return outcome;
+}
