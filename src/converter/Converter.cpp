@@ -11,6 +11,7 @@
 #include "DocumentHost.h"
 #include "EnvelopeText.h"
 #include "FragmentCutter.h"
+#include "PrintThread.h"
 #include "platform/Limits.h"
 #include "platform/Platform.h"
 
@@ -79,8 +80,10 @@ int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
     if (!loaded) return kExitLoadFailed;
     THeldOutput held(out);
     TElementContentCutter cutter("body", held);
-    TRVOutputStream htmlStream(cutter);
+    TPrintThread printing(cutter);
+    TRVOutputStream htmlStream(printing);
     SaveDocument(host.get(), htmlStream, folder);
+    printing.Finish();
     cutter.Finish();
     held.Release();
     return kExitConverted;
@@ -105,13 +108,13 @@ class TEnvelopeThread {
       } catch (...) {
         readFailed_ = true;  // nothing is printed, as for any failure
       }
-      text_.Close();
+      text_.Blocks().Close();
     };
     try {
       thread_ = std::thread(run);
     } catch (const std::system_error&) {
       // No thread to be had: the input is read first, its text queued whole.
-      text_.HoldAll();
+      text_.Blocks().HoldAll();
       run();
     }
   }

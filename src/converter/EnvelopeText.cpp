@@ -1,7 +1,6 @@
 #include "EnvelopeText.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -17,66 +16,13 @@ constexpr size_t kTextBlockSize = 256 * 1024;
 
 // ---- TTextQueue ----------------------------------------------------------------------
 
-bool TTextQueue::HasRoom() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return stopped_ || queued_ < maxQueued_;
-}
-
-bool TTextQueue::Stopped() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return stopped_;
-}
-
-std::string TTextQueue::TakeSpare() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (spares_.empty()) return {};
-  std::string block = std::move(spares_.back());
-  spares_.pop_back();
-  return block;
-}
-
-void TTextQueue::Push(std::string Block) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return stopped_ || queued_ < maxQueued_; });
-  if (stopped_ || closed_ || Block.empty()) return;
-  queued_ += Block.size();
-  blocks_.push_back(std::move(Block));
-  changed_.notify_all();
-}
-
-void TTextQueue::Close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  closed_ = true;
-  changed_.notify_all();
-}
-
-void TTextQueue::HoldAll() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  maxQueued_ = SIZE_MAX;
-}
-
-void TTextQueue::StopReading() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  stopped_ = true;
-  blocks_.clear();
-  queued_ = 0;
-  changed_.notify_all();
-}
-
 size_t TTextQueue::Read(void* dst, size_t count) {
   auto* out = static_cast<char*>(dst);
   size_t done = 0;
   while (done < count) {
     if (at_ == current_.size()) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stopped_ || closed_ || !blocks_.empty(); });
-      if (blocks_.empty()) break;  // the end of the text
-      if (current_.capacity() > 0 && spares_.size() < 4) spares_.push_back(std::move(current_));
-      current_ = std::move(blocks_.front());
-      blocks_.pop_front();
-      queued_ -= current_.size();
+      if (!blocks_.Pop(current_)) break;  // the end of the text
       at_ = 0;
-      changed_.notify_all();
     }
     const size_t n = std::min(count - done, current_.size() - at_);
     std::memcpy(out + done, current_.data() + at_, n);
@@ -132,18 +78,19 @@ void TEnvelopeText::TakeDecoded() {
 }
 
 void TEnvelopeText::Make(bool Wait) {
-  if (damaged_ || noMarker_ || maker_.Ended() || queue_.Stopped()) return;
+  TBlockQueue& blocks = queue_.Blocks();
+  if (damaged_ || noMarker_ || maker_.Ended() || blocks.Stopped()) return;
   try {
     for (;;) {
-      if (!Wait && !queue_.HasRoom()) return;
-      std::string block = queue_.TakeSpare();
+      if (!Wait && !blocks.HasRoom()) return;
+      std::string block = blocks.TakeSpare();
       block.resize(kTextBlockSize);
       size_t used = 0;
       const size_t out = maker_.Inflate(stream_.data() + made_, stream_.size() - made_,
                                         block.data(), block.size(), used);
       made_ += used;
       block.resize(out);
-      queue_.Push(std::move(block));
+      blocks.Push(std::move(block));
       if (out < kTextBlockSize) return;  // all that has come is made
     }
   } catch (...) {
@@ -155,7 +102,7 @@ void TEnvelopeText::Fail() {
   // The outcome is known: the reader need read no further.
   damaged_ = true;
   std::string().swap(stream_);
-  queue_.Close();
+  queue_.Blocks().Close();
 }
 
 TEnvelopeText::TOutcome TEnvelopeText::Finish() {
@@ -176,6 +123,6 @@ TEnvelopeText::TOutcome TEnvelopeText::Finish() {
     }
     if (damaged_ && outcome == TOutcome::Text) outcome = TOutcome::Damaged;
   }
-  queue_.Close();
+  queue_.Blocks().Close();
   return outcome;
 }

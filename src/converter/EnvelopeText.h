@@ -2,14 +2,11 @@
 // base64 text decoded, the marker checked and the zlib stream inflated as they arrive.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <vector>
 
+#include "BlockQueue.h"
 #include "DecodeBase64.h"
 #include "Zlibcompressor.h"
 #include "platform/ByteSink.h"
@@ -22,36 +19,19 @@ class TTextQueue final : public TRVByteSource {
   // Bytes the queue holds before the maker waits.
   static constexpr size_t kMaxQueuedBytes = 1024 * 1024;
 
-  // ---- The maker's side ----
-  bool HasRoom() const;
-  // True once the reader has stopped: nothing more need be made.
-  bool Stopped() const;
-  // A block the reader is done with, for the maker to fill again (or an empty string).
-  std::string TakeSpare();
-  // Queues a block, waiting for room; dropped once the reader has stopped.
-  void Push(std::string Block);
-  // No more blocks come; the reader reads what is queued and then meets the end.
-  void Close();
-  // The queue holds all it is given, without waiting (for a maker that runs before the
-  // reader, on the same thread).
-  void HoldAll();
+  TTextQueue() : blocks_(kMaxQueuedBytes) {}
+  // The maker's side: push, close, take spares.
+  TBlockQueue& Blocks() { return blocks_; }
 
   // ---- The reader's side ----
   size_t Read(void* dst, size_t count) override;
   int64_t Size() const override { return -1; }
   int64_t Position() const override { return position_; }
   // The reader wants no more: what is queued and what comes later is dropped.
-  void StopReading();
+  void StopReading() { blocks_.Stop(); }
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::string> blocks_;
-  size_t queued_ = 0;  // bytes in blocks_
-  std::vector<std::string> spares_;
-  size_t maxQueued_ = kMaxQueuedBytes;
-  bool closed_ = false;
-  bool stopped_ = false;
+  TBlockQueue blocks_;
   // The reader's own: the block being read and where.
   std::string current_;
   size_t at_ = 0;

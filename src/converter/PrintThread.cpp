@@ -1,0 +1,51 @@
+#include "PrintThread.h"
+
+#include <system_error>
+#include <utility>
+
+TPrintThread::TPrintThread(TRVByteSink& Out) : out_(Out), blocks_(kMaxQueuedBytes) {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    direct_ = true;
+  }
+}
+
+TPrintThread::~TPrintThread() {
+  Join();
+}
+
+void TPrintThread::Run() {
+  std::string block;
+  while (blocks_.Pop(block)) {
+    if (failed_.load(std::memory_order_relaxed)) continue;  // dropped after a failure
+    try {
+      out_.Write(block.data(), block.size());
+    } catch (...) {
+      failure_ = std::current_exception();
+      failed_.store(true, std::memory_order_release);
+    }
+  }
+}
+
+void TPrintThread::Join() {
+  if (!thread_.joinable()) return;
+  blocks_.Close();
+  thread_.join();
+}
+
+void TPrintThread::Write(const char* Data, size_t Count) {
+  if (direct_) {
+    out_.Write(Data, Count);
+    return;
+  }
+  if (failed_.load(std::memory_order_acquire)) Finish();
+  std::string block = blocks_.TakeSpare();
+  block.assign(Data, Count);
+  blocks_.Push(std::move(block));
+}
+
+void TPrintThread::Finish() {
+  Join();
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}

@@ -1,0 +1,42 @@
+// The page's bytes passed on by a thread of their own, so that the steps after the
+// writer (the cut of the body, text mode, the writes) go on beside it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "BlockQueue.h"
+#include "platform/ByteSink.h"
+
+// Passes what is written to Out, in order, from a second thread. A failure of Out stops
+// the passing: the blocks after it are dropped, and it is raised to the writer at its
+// next Write or at Finish. Without a thread to be had, the bytes go straight through.
+class TPrintThread final : public TRVByteSink {
+ public:
+  // Bytes queued before the writer waits.
+  static constexpr size_t kMaxQueuedBytes = 1024 * 1024;
+
+  explicit TPrintThread(TRVByteSink& Out);
+  // Passes on what is queued, then ends the thread; a failure is dropped.
+  ~TPrintThread() override;
+  TPrintThread(const TPrintThread&) = delete;
+  TPrintThread& operator=(const TPrintThread&) = delete;
+
+  void Write(const char* Data, size_t Count) override;
+  // Waits until every byte written has been passed on; raises the failure of Out.
+  void Finish();
+
+ private:
+  void Run();
+  void Join();
+
+  TRVByteSink& out_;
+  TBlockQueue blocks_;
+  std::exception_ptr failure_;  // the thread's, read after it has ended
+  std::atomic<bool> failed_{false};
+  std::thread thread_;
+  bool direct_ = false;
+};
