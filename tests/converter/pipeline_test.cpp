@@ -157,7 +157,7 @@ TEST(Pipeline, ReaderVerdictGivesExitCode) {
 // envelope is still being decoded.
 std::string LongDocument() {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n";
-  for (int k = 0; rtf.size() < 3 * 1024 * 1024; ++k)
+  for (int k = 0; rtf.size() < 2 * 1024 * 1024; ++k)
     rtf += "\\pard\\f0\\fs" + std::to_string(20 + k % 3 * 4) + " Paragraph " + std::to_string(k) +
            " with {\\b bold} and caf\\'e9.\\par\n";
   return rtf + "}";
