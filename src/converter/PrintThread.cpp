@@ -12,6 +12,7 @@ TPrintThread::TPrintThread(TRVByteSink& Out) : out_(Out), blocks_(kMaxQueuedByte
 }
 
 TPrintThread::~TPrintThread() {
+  Pass();
   Join();
 }
 
@@ -40,12 +41,22 @@ void TPrintThread::Write(const char* Data, size_t Count) {
     return;
   }
   if (failed_.load(std::memory_order_acquire)) Finish();
-  std::string block = blocks_.TakeSpare();
-  block.assign(Data, Count);
-  blocks_.Push(std::move(block));
+  if (gathering_.capacity() == 0) {
+    gathering_ = blocks_.TakeSpare();
+    gathering_.reserve(kBlockSize);
+  }
+  gathering_.append(Data, Count);
+  if (gathering_.size() >= kBlockSize) Pass();
+}
+
+void TPrintThread::Pass() {
+  if (gathering_.empty()) return;
+  blocks_.Push(std::move(gathering_));
+  gathering_ = std::string();
 }
 
 void TPrintThread::Finish() {
+  Pass();
   Join();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }

@@ -18,6 +18,9 @@ class TPrintThread final : public TRVByteSink {
  public:
   // Bytes queued before the writer waits.
   static constexpr size_t kMaxQueuedBytes = 1024 * 1024;
+  // Bytes gathered into one block before it is queued: few hand-overs, each waking the
+  // thread at most once.
+  static constexpr size_t kBlockSize = 256 * 1024;
 
   explicit TPrintThread(TRVByteSink& Out);
   // Passes on what is queued, then ends the thread; a failure is dropped.
@@ -31,10 +34,13 @@ class TPrintThread final : public TRVByteSink {
 
  private:
   void Run();
+  // Queues the gathered bytes.
+  void Pass();
   void Join();
 
   TRVByteSink& out_;
   TBlockQueue blocks_;
+  std::string gathering_;       // bytes written and not yet queued
   std::exception_ptr failure_;  // the thread's, read after it has ended
   std::atomic<bool> failed_{false};
   std::thread thread_;

@@ -83,24 +83,24 @@ TEST(PrintThread, PassesEverythingInOrder) {
   EXPECT_EQ(out.Bytes, page);
 }
 
-// A failure downstream reaches the writer, and no block after the failing one is passed
-// on, as if the bytes had been written straight through.
+// A failure downstream reaches the writer, and nothing after the failing block is passed
+// on: the bytes passed are those before it, whole blocks as they were gathered.
 TEST(PrintThread, FailureReachesTheWriter) {
-  const size_t block = 64 * 1024;
-  const std::string page = Pattern(40 * block);
-  TFailingSink out(10 * block + 5);
+  const size_t piece = 64 * 1024;
+  const std::string page = Pattern(10 * TPrintThread::kBlockSize);
+  TFailingSink out(2 * TPrintThread::kBlockSize + 5);
   bool raised = false;
   {
     TPrintThread printing(out);
     try {
-      for (size_t at = 0; at < page.size(); at += block) printing.Write(page.data() + at, block);
+      for (size_t at = 0; at < page.size(); at += piece) printing.Write(page.data() + at, piece);
       printing.Finish();
     } catch (const std::runtime_error&) {
       raised = true;
     }
   }
   EXPECT_TRUE(raised);
-  EXPECT_EQ(out.Bytes, page.substr(0, 10 * block));
+  EXPECT_EQ(out.Bytes, page.substr(0, 2 * TPrintThread::kBlockSize));
 }
 
 // The writer that fails itself leaves: what it wrote before is passed on all the same.
