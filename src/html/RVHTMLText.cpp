@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "platform/RVError.h"
 
@@ -58,6 +59,34 @@ const std::array<const char*, kSymbolLast - kSymbolFirst + 1>& SymbolTable() {
     return t;
   }();
   return table;
+}
+
+// What RV_AppendHTMLStr does with a byte of 8-bit text.
+enum THTMLTextClass : unsigned char {
+  kHTMLPlain,    // written as it is
+  kHTMLSpace,    // part of a run of spaces
+  kHTMLAmp,      // "&amp;"
+  kHTMLLess,     // "&lt;"
+  kHTMLGreater,  // "&gt;"
+  kHTMLDrop      // a control byte HTML text may not hold (bytes from 128 are characters)
+};
+
+constexpr std::array<THTMLTextClass, 256> MakeHTMLTextClasses() {
+  std::array<THTMLTextClass, 256> t{};
+  for (unsigned c = 0; c < 0x20; ++c)
+    if (c != '\t' && c != '\n' && c != '\f' && c != '\r') t[c] = kHTMLDrop;
+  t[0x7F] = kHTMLDrop;
+  t[' '] = kHTMLSpace;
+  t['&'] = kHTMLAmp;
+  t['<'] = kHTMLLess;
+  t['>'] = kHTMLGreater;
+  return t;
+}
+
+constexpr std::array<THTMLTextClass, 256> kHTMLTextClasses = MakeHTMLTextClasses();
+
+inline THTMLTextClass HTMLTextClass(char c) {
+  return kHTMLTextClasses[static_cast<unsigned char>(c)];
 }
 
 void AppendSymbol(TRVRawByteString& out, int b) {
@@ -210,42 +239,52 @@ bool RV_IsHTMLForbiddenControl(unsigned c) {
 
 TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Source, bool HTMLCode) {
   if (HTMLCode) return Source;
-  TRVRawByteString buffer;
-  const TRVRawByteString& Text = RV_WithoutHTMLControls(Source, buffer);
-  // One pass with the same result as the four successive replacements: markup characters
-  // become entities, and a run of n spaces becomes n - 1 "&nbsp;" and one space.
   TRVRawByteString out;
-  out.reserve(Text.size() + Text.size() / 4);
-  size_t i = 0;
-  while (i < Text.size()) {
-    char c = Text[i];
-    if (c == ' ') {
-      size_t j = i;
-      while (j < Text.size() && Text[j] == ' ') ++j;
-      for (size_t k = 1; k < j - i; ++k) out += "&nbsp;";
-      out += ' ';
-      i = j;
-      continue;
-    }
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '<')
-      out += "&lt;";
-    else {
-      // Ordinary bytes up to the next one that needs care go over in one piece.
-      size_t j = i + 1;
-      while (j < Text.size() && Text[j] != ' ' && Text[j] != '&' && Text[j] != '<' &&
-             Text[j] != '>')
-        ++j;
-      out.append(Text, i, j - i);
-      i = j;
-      continue;
-    }
-    ++i;
-  }
+  out.reserve(Source.size() + Source.size() / 4);
+  RV_AppendHTMLStr(out, Source, false);
   return out;
+}
+
+void RV_AppendHTMLStr(TRVRawByteString& Out, std::string_view Text, bool HTMLCode) {
+  if (HTMLCode) {
+    Out.append(Text);
+    return;
+  }
+  // One pass with the same result as dropping the control bytes and then the four
+  // successive replacements: markup characters become entities, and a run of n spaces
+  // becomes n - 1 "&nbsp;" and one space (a dropped byte inside a run does not end it).
+  const char* p = Text.data();
+  const char* const end = p + Text.size();
+  while (p < end) {
+    // Ordinary bytes up to the next one that needs care go over in one piece.
+    const char* q = p;
+    while (q < end && HTMLTextClass(*q) == kHTMLPlain) ++q;
+    if (q > p) Out.append(p, static_cast<size_t>(q - p));
+    if (q == end) break;
+    switch (HTMLTextClass(*q)) {
+      case kHTMLSpace: {
+        size_t spaces = 0;
+        for (; q < end && (*q == ' ' || HTMLTextClass(*q) == kHTMLDrop); ++q)
+          spaces += *q == ' ' ? 1 : 0;
+        for (size_t k = 1; k < spaces; ++k) Out.append("&nbsp;", 6);
+        Out += ' ';
+        p = q;
+        continue;
+      }
+      case kHTMLAmp:
+        Out.append("&amp;", 5);
+        break;
+      case kHTMLLess:
+        Out.append("&lt;", 4);
+        break;
+      case kHTMLGreater:
+        Out.append("&gt;", 4);
+        break;
+      default:  // kHTMLDrop
+        break;
+    }
+    p = q + 1;
+  }
 }
 
 void RV_ReplaceStr(TRVRawByteString& S, const TRVRawByteString& Pattern,
@@ -294,11 +333,17 @@ void RV_ReplaceStr(TRVRawByteString& S, const TRVRawByteString& Pattern,
 }
 
 TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Source, bool HTMLCode) {
+  TRVRawByteString out;
+  out.reserve(Source.size());
+  RVU_AppendHTMLEncodedUnicode(out, Source, HTMLCode);
+  return out;
+}
+
+void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, const TRVRawByteString& Source,
+                                  bool HTMLCode) {
   TRVRawByteString buffer;
   const TRVRawByteString& Text = HTMLCode ? Source : RVU_WithoutHTMLControls(Source, buffer);
   const size_t n = Text.size() / 2;
-  TRVRawByteString out;
-  out.reserve(Text.size());
   bool prevSpace = true;
   for (size_t k = 0; k < n; ++k) {
     const unsigned c = static_cast<unsigned char>(Text[2 * k]) |
@@ -306,37 +351,39 @@ TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Source, bool 
     if (c < 128) {
       const char ch = static_cast<char>(c);
       if (HTMLCode) {
-        out += ch;
+        Out += ch;
         prevSpace = false;
       } else if (ch == '&') {
-        out += "&amp;";
+        Out.append("&amp;", 5);
         prevSpace = false;
       } else if (ch == '<') {
-        out += "&lt;";
+        Out.append("&lt;", 4);
         prevSpace = false;
       } else if (ch == '>') {
-        out += "&gt;";
+        Out.append("&gt;", 4);
         prevSpace = false;
       } else if (ch == ' ') {
         if (prevSpace || k + 1 == n) {
-          out += "&nbsp;";
+          Out.append("&nbsp;", 6);
           prevSpace = false;
         } else {
-          out += ' ';
+          Out += ' ';
           prevSpace = true;
         }
       } else {
-        out += ch;
+        Out += ch;
         prevSpace = false;
       }
     } else if (c == 160) {
-      out += "&nbsp;";
+      Out.append("&nbsp;", 6);
     } else {
-      out += "&#" + std::to_string(c) + ";";
+      char ref[16] = "&#";
+      char* last = std::to_chars(ref + 2, ref + sizeof(ref) - 1, c).ptr;
+      *last++ = ';';
+      Out.append(ref, static_cast<size_t>(last - ref));
       prevSpace = false;
     }
   }
-  return out;
 }
 
 TRVRawByteString RV_MakeHTMLSymbolStr(const TRVRawByteString& Text) {

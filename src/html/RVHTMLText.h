@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "html/RVHTMLTypes.h"
 #include "platform/Platform.h"
@@ -40,6 +41,8 @@ TRVRawByteString RV_MakeCSSStringChars(const TRVRawByteString& Value, int CodePa
 // Control characters are dropped first (RV_IsHTMLForbiddenControl, bytes below 128).
 // With HTMLCode the text already is HTML and comes back unchanged.
 TRVRawByteString RV_MakeHTMLStr(const TRVRawByteString& Text, bool HTMLCode);
+// The same appended to Out, in one pass and without a copy of the text.
+void RV_AppendHTMLStr(TRVRawByteString& Out, std::string_view Text, bool HTMLCode);
 
 // While Pattern occurs in S, replaces its first occurrence by Replacement (new
 // occurrences formed with the replacement are replaced as well). A replacement that
@@ -52,6 +55,9 @@ void RV_ReplaceStr(TRVRawByteString& S, const TRVRawByteString& Pattern,
 // for U+00A0, and for leading, trailing and every second space of a run. An odd last
 // byte is ignored.
 TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Text, bool HTMLCode);
+// The same appended to Out.
+void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, const TRVRawByteString& Text,
+                                  bool HTMLCode);
 
 // 8-bit text in the Symbol font as HTML entities (bytes outside 32..254 are dropped;
 // "<", ">" and "&" are escaped).

@@ -122,14 +122,131 @@ const std::string& CachedCSS(TRVStyle::TCSSCache& Cache, std::vector<std::string
   return Texts[i];
 }
 
-std::string TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8) {
-  std::string scratch;
+// The CSS of text style StyleNo, cached during a save; Scratch holds it otherwise.
+const std::string& TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8, std::string& Scratch) {
   return CachedCSS(Style->CSSCache, Style->CSSCache.Text[UTF8], Style->CSSCache.TextMade[UTF8],
-                   StyleNo, Style->TextStyles.Count(), scratch, [&] {
+                   StyleNo, Style->TextStyles.Count(), Scratch, [&] {
                      TRVOutputStream css;
                      Style->TextStyles[StyleNo].SaveCSSToStream(css, nullptr, false, UTF8);
                      return css.Data();
                    });
+}
+
+// GetTextStyleAttribute's text appended to Out.
+void AppendTextStyleAttribute(std::string& Out, TCustomRVData* RVData, int StyleNo,
+                              TRVSaveOptions Options) {
+  if (Options.Has(rvsoInlineCSS)) {
+    std::string scratch;
+    Out.append("style=\"", 7);
+    Out += TextStyleCSS(RVData->GetRVStyle(), StyleNo, Options.Has(rvsoUTF8), scratch);
+    Out += '"';
+    return;
+  }
+  Out.append("class=");
+  Out += RV_HTMLGetStrAttrVal("rvts" + std::to_string(StyleNo), Options);
+}
+
+// GetParaCSS's text appended to Out.
+void AppendParaCSS(std::string& Out, TCustomRVData* RVData, const TCustomRVItemInfo* Item,
+                   bool IgnoreLeftIndents, TRVSaveOptions Options) {
+  const size_t start = Out.size();
+  if (Options.Has(rvsoInlineCSS)) {
+    TRVStyle* st = RVData->GetRVStyle();
+    std::string scratch;
+    Out += CachedCSS(st->CSSCache, st->CSSCache.Para[IgnoreLeftIndents],
+                     st->CSSCache.ParaMade[IgnoreLeftIndents], Item->ParaNo, st->ParaStyles.Count(),
+                     scratch, [&] {
+                       TRVOutputStream m;
+                       st->ParaStyles[Item->ParaNo].SaveCSSToStream(m, nullptr, false, false,
+                                                                    IgnoreLeftIndents);
+                       return m.Data();
+                     });
+  }
+  if (Item->GetPageBreakBefore()) {
+    if (Out.size() != start) Out += ' ';
+    Out += "page-break-before: always;";
+  }
+}
+
+// GetParaStyleAttribute's text appended to Out.
+void AppendParaStyleAttribute(std::string& Out, TCustomRVData* RVData,
+                              const TCustomRVItemInfo* Item, bool IgnoreLeftIndents,
+                              TRVSaveOptions Options) {
+  if (Options.Has(rvsoInlineCSS)) {
+    Out.append("style=\"", 7);
+    AppendParaCSS(Out, RVData, Item, IgnoreLeftIndents, Options);
+    Out += '"';
+    return;
+  }
+  const size_t start = Out.size();
+  if (Item->ParaNo > 0 || Options.Has(rvsoNoDefCSSStyle)) {
+    Out.append("class=");
+    Out += RV_HTMLGetStrAttrVal("rvps" + std::to_string(Item->ParaNo), Options);
+  }
+  if (Item->GetPageBreakBefore()) {
+    if (Out.size() != start) Out += ' ';
+    Out += "style=\"page-break-before: always;\"";
+  }
+}
+
+// Writes the HTML text of text item ItemNo (GetTextForHTML), escaping 8-bit and Unicode
+// text straight into the stream.
+void WriteTextForHTML(TRVOutputStream& Stream, TCustomRVData* RVData, const std::string& Path,
+                      int ItemNo, bool CSSVersion, TRVSaveOptions Options) {
+  TCustomRVItemInfo* item = RVData->GetItem(ItemNo);
+  const TRVRawByteString& text = RVData->GetItemText(ItemNo);
+  TRVRawByteString hooked;
+  if (RVData->GetAbsoluteRootData()->SaveItemToFile(Path, RVData, ItemNo, rvsfHTML, false,
+                                                    hooked)) {
+    RVWrite(Stream, hooked);
+    return;
+  }
+  // An empty line is written as a line break.
+  if (text.empty() && !item->GetSameAsPrev() &&
+      (ItemNo + 1 >= RVData->GetItemCount() || !RVData->GetItem(ItemNo + 1)->GetSameAsPrev())) {
+    RVWrite(Stream, "<br");
+    if (Options.Has(rvsoXHTML)) RVWrite(Stream, " /");
+    RVWrite(Stream, ">");
+    return;
+  }
+  TRVStyle* st = RVData->GetRVStyle();
+  if (!st) {
+    RV_AppendHTMLStr(Stream.Buffer(), text, false);
+    Stream.Commit();
+    return;
+  }
+  const int s = RVData->GetActualStyle(item);
+  const TFontInfo& font = st->TextStyles[s];
+  const bool htmlCode = font.Options.Has(rvteoHTMLCode);
+  const bool symbol = CSSVersion && RV_AnsiSameText(font.FontName, "Symbol");
+  const bool utf8 = Options.Has(rvsoUTF8);
+  if (item->ItemOptions.Has(rvioUnicode)) {
+    if (symbol) {
+      RVWrite(Stream, RV_MakeHTMLSymbolStrRaw(text));
+    } else if (utf8) {
+      RVWrite(Stream, UnicodeToUTF8HTML(text, htmlCode));
+    } else {
+      RVU_AppendHTMLEncodedUnicode(Stream.Buffer(), text, htmlCode);
+      Stream.Commit();
+    }
+    return;
+  }
+  if (symbol) {
+    RVWrite(Stream, RV_MakeHTMLSymbolStr(text));
+    return;
+  }
+  if (utf8) {
+    RVWrite(Stream, CodePageToUTF8(RV_MakeHTMLStr(text, htmlCode), RVData->GetStyleCodePage(s)));
+    return;
+  }
+  // The fragment names no character set: text of another code page goes out as
+  // character references, as Unicode text does.
+  std::string raw;
+  if (CodePageToRawUnicode(text, RVData->GetStyleCodePage(s), raw))
+    RVU_AppendHTMLEncodedUnicode(Stream.Buffer(), raw, htmlCode);
+  else
+    RV_AppendHTMLStr(Stream.Buffer(), text, htmlCode);
+  Stream.Commit();
 }
 
 // Turns the style sheet's CSS cache on for the duration of a save.
@@ -194,6 +311,15 @@ class THTMLBodyPass {
   }
 
  private:
+  // Appends " " and the attribute that append adds to Out, or nothing when it adds none.
+  template <typename Append>
+  static void AppendAttribute(std::string& Out, Append append) {
+    Out += ' ';
+    const size_t at = Out.size();
+    append();
+    if (Out.size() == at) Out.pop_back();
+  }
+
   void WriteParaCode(int ItemNo, bool ParaStart) {
     RVWrite(S, Root->GetParaHTMLCode(D, ItemNo, ParaStart, true));
   }
@@ -213,11 +339,16 @@ class THTMLBodyPass {
     M->SaveHTMLSpecial(S, OpenListMarker, St, true);
     WriteParaCode(i, true);
     OpenListMarker = M;
-    std::string li = V->HasNumbering() ? "<li value=" + std::to_string(M->Counter) : "<li";
-    const std::string attr = GetParaStyleAttribute(D, Item, true, Options);
-    if (!attr.empty()) li += " " + attr;
-    li += M->GetLICSS(D, i, Path, ImagesPrefix, ImageSaveNo, CurrentFileColor, Options, Bullets);
-    RVWrite(S, li + ">");
+    std::string& out = S.Buffer();
+    out += "<li";
+    if (V->HasNumbering()) {
+      out += " value=";
+      out += std::to_string(M->Counter);
+    }
+    AppendAttribute(out, [&] { AppendParaStyleAttribute(out, D, Item, true, Options); });
+    out += M->GetLICSS(D, i, Path, ImagesPrefix, ImageSaveNo, CurrentFileColor, Options, Bullets);
+    out += '>';
+    S.Commit();
     OpenParaNo = -1;
     return true;
   }
@@ -250,19 +381,17 @@ class THTMLBodyPass {
     }
     CloseOpenList();
     WriteParaCode(i, true);
-    const std::string attr = GetParaStyleAttribute(D, Item, false, Options);
     const char* tag = "p";
     if (Item->GetBoolValue(rvbpNoHTML_P)) {
       tag = "div";
       OpenParaIsDiv = true;
     }
-    RVWrite(S, "<");
-    RVWrite(S, tag);
-    if (!attr.empty()) {
-      RVWrite(S, " ");
-      RVWrite(S, attr);
-    }
-    RVWrite(S, ">");
+    std::string& out = S.Buffer();
+    out += '<';
+    out += tag;
+    AppendAttribute(out, [&] { AppendParaStyleAttribute(out, D, Item, false, Options); });
+    out += '>';
+    S.Commit();
     OpenParaNo = Item->ParaNo;
   }
 
@@ -290,9 +419,11 @@ class THTMLBodyPass {
         OpenSpanStyle = -1;
       } else {
         OpenSpanStyle = s;
-        RVWrite(S, "<span ");
-        RVWrite(S, GetTextStyleAttribute(D, s, Options));
-        RVWrite(S, ">");
+        std::string& out = S.Buffer();
+        out.append("<span ", 6);
+        AppendTextStyleAttribute(out, D, s, Options);
+        out += '>';
+        S.Commit();
       }
     }
     std::string title;
@@ -303,7 +434,7 @@ class THTMLBodyPass {
       if (!title.empty()) RVWrite(S, "<span " + title + ">");
     }
     if (Item->StyleNo >= 0)
-      RVWrite(S, GetTextForHTML(D, Path, i, true, Options));
+      WriteTextForHTML(S, D, Path, i, true, Options);
     else
       WriteItemContent(i, Item);
     if (!title.empty()) RVWrite(S, "</span>");
@@ -443,38 +574,9 @@ bool ShouldSaveTextToHTML(TCustomRVData* RVData, int StyleNo) {
 
 TRVRawByteString GetTextForHTML(TCustomRVData* RVData, const std::string& Path, int ItemNo,
                                 bool CSSVersion, TRVSaveOptions Options) {
-  TCustomRVItemInfo* item = RVData->GetItem(ItemNo);
-  const TRVRawByteString& text = RVData->GetItemText(ItemNo);
-  TRVRawByteString hooked;
-  if (RVData->GetAbsoluteRootData()->SaveItemToFile(Path, RVData, ItemNo, rvsfHTML, false, hooked))
-    return hooked;
-  // An empty line is written as a line break.
-  if (text.empty() && !item->GetSameAsPrev() &&
-      (ItemNo + 1 >= RVData->GetItemCount() || !RVData->GetItem(ItemNo + 1)->GetSameAsPrev()))
-    return "<br" + RV_HTMLGetEndingSlash(Options) + ">";
-  TRVStyle* st = RVData->GetRVStyle();
-  if (!st) return RV_MakeHTMLStr(text, false);
-  const int s = RVData->GetActualStyle(item);
-  const TFontInfo& font = st->TextStyles[s];
-  const bool htmlCode = font.Options.Has(rvteoHTMLCode);
-  const bool symbol = CSSVersion && RV_AnsiSameText(font.FontName, "Symbol");
-  const bool utf8 = Options.Has(rvsoUTF8);
-  if (item->ItemOptions.Has(rvioUnicode)) {
-    if (symbol) return RV_MakeHTMLSymbolStrRaw(text);
-    if (utf8) return UnicodeToUTF8HTML(text, htmlCode);
-    return RVU_GetHTMLEncodedUnicode(text, htmlCode);
-  }
-  if (symbol) return RV_MakeHTMLSymbolStr(text);
-  // The fragment names no character set: text of another code page goes out as
-  // character references, as Unicode text does.
-  if (!utf8) {
-    std::string raw;
-    if (CodePageToRawUnicode(text, RVData->GetStyleCodePage(s), raw))
-      return RVU_GetHTMLEncodedUnicode(raw, htmlCode);
-  }
-  TRVRawByteString out = RV_MakeHTMLStr(text, htmlCode);
-  if (utf8) out = CodePageToUTF8(out, RVData->GetStyleCodePage(s));
-  return out;
+  TRVOutputStream text;
+  WriteTextForHTML(text, RVData, Path, ItemNo, CSSVersion, Options);
+  return text.Data();
 }
 
 int GetRunStyleNo(TCustomRVData* RVData, int ItemNo) {
@@ -485,9 +587,9 @@ int GetRunStyleNo(TCustomRVData* RVData, int ItemNo) {
 }
 
 std::string GetTextStyleAttribute(TCustomRVData* RVData, int StyleNo, TRVSaveOptions Options) {
-  if (Options.Has(rvsoInlineCSS))
-    return "style=\"" + TextStyleCSS(RVData->GetRVStyle(), StyleNo, Options.Has(rvsoUTF8)) + "\"";
-  return "class=" + RV_HTMLGetStrAttrVal("rvts" + std::to_string(StyleNo), Options);
+  std::string attr;
+  AppendTextStyleAttribute(attr, RVData, StyleNo, Options);
+  return attr;
 }
 
 std::string GetPageBreakCSS(const TCustomRVItemInfo* Item) {
@@ -497,35 +599,14 @@ std::string GetPageBreakCSS(const TCustomRVItemInfo* Item) {
 std::string GetParaCSS(TCustomRVData* RVData, const TCustomRVItemInfo* Item, bool IgnoreLeftIndents,
                        TRVSaveOptions Options) {
   std::string css;
-  if (Options.Has(rvsoInlineCSS)) {
-    TRVStyle* st = RVData->GetRVStyle();
-    std::string scratch;
-    css = CachedCSS(st->CSSCache, st->CSSCache.Para[IgnoreLeftIndents],
-                    st->CSSCache.ParaMade[IgnoreLeftIndents], Item->ParaNo, st->ParaStyles.Count(),
-                    scratch, [&] {
-                      TRVOutputStream m;
-                      st->ParaStyles[Item->ParaNo].SaveCSSToStream(m, nullptr, false, false,
-                                                                   IgnoreLeftIndents);
-                      return m.Data();
-                    });
-  }
-  const std::string pageBreak = GetPageBreakCSS(Item);
-  if (!pageBreak.empty()) css += css.empty() ? pageBreak : " " + pageBreak;
+  AppendParaCSS(css, RVData, Item, IgnoreLeftIndents, Options);
   return css;
 }
 
 std::string GetParaStyleAttribute(TCustomRVData* RVData, const TCustomRVItemInfo* Item,
                                   bool IgnoreLeftIndents, TRVSaveOptions Options) {
-  if (Options.Has(rvsoInlineCSS))
-    return "style=\"" + GetParaCSS(RVData, Item, IgnoreLeftIndents, Options) + "\"";
   std::string attr;
-  if (Item->ParaNo > 0 || Options.Has(rvsoNoDefCSSStyle))
-    attr = "class=" + RV_HTMLGetStrAttrVal("rvps" + std::to_string(Item->ParaNo), Options);
-  const std::string pageBreak = GetPageBreakCSS(Item);
-  if (!pageBreak.empty()) {
-    if (!attr.empty()) attr += " ";
-    attr += "style=\"" + pageBreak + "\"";
-  }
+  AppendParaStyleAttribute(attr, RVData, Item, IgnoreLeftIndents, Options);
   return attr;
 }
 

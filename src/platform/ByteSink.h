@@ -36,6 +36,13 @@ class TRVOutputStream {
     if (sink_ && buffer_.size() >= kBlockSize) Flush();
   }
   void WriteString(std::string_view S) { Write(S.data(), S.size()); }
+  // For writers that build their text in place (escaping, say) rather than in a string
+  // of their own: they append to Buffer() and then call Commit(), which passes on a full
+  // block as Write does.
+  std::string& Buffer() { return buffer_; }
+  void Commit() {
+    if (sink_ && buffer_.size() >= kBlockSize) Flush();
+  }
   // Passes what waits to the sink; nothing to do without one.
   void Flush() {
     if (!sink_ || buffer_.empty()) return;

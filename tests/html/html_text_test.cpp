@@ -53,6 +53,18 @@ TEST(MakeHTMLStr, HTMLCodeIsUnchanged) {
   EXPECT_EQ(RV_MakeHTMLStr("a<b & c>d  e", true), "a<b & c>d  e");
 }
 
+TEST(MakeHTMLStr, AppendingFormsAddAfterWhatIsThere) {
+  // Runs of spaces counted across dropped controls at either end, and a run at the end.
+  std::string out = "<p>";
+  RV_AppendHTMLStr(out, "   x  ", false);
+  EXPECT_EQ(out, "<p>&nbsp;&nbsp; x&nbsp; ");
+  RV_AppendHTMLStr(out, "<b>", true);
+  EXPECT_EQ(out, "<p>&nbsp;&nbsp; x&nbsp; <b>");
+  std::string wide = "<p>";
+  RVU_AppendHTMLEncodedUnicode(wide, Raw(u" ā "), false);
+  EXPECT_EQ(wide, "<p>&nbsp;&#257;&nbsp;");
+}
+
 TEST(ReplaceStr, RepeatsFromStartIncludingNewOccurrences) {
   struct R {
     std::string s, pattern, replacement, out;
