@@ -64,18 +64,18 @@ TElementContentCutter::TElementContentCutter(const std::string& Tag, TRVByteSink
 void TElementContentCutter::Write(const char* Data, size_t Count) {
   const char* p = Data;
   const char* end = Data + Count;
+  // The content is every byte from the one after the ">" that closes the start tag up to
+  // the byte that ends the end tag's name: one span of each piece.
+  const char* contentStart = phase_ == 2 ? Data : nullptr;
+  const char* contentEnd = end;
   while (p < end && phase_ != 3) {
     if (!inTagName_ && phase_ != 1) {
-      // Outside a tag name only "<" changes anything: the bytes before it are content
-      // (in the content phase) or nothing.
-      const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
-      const char* stop = lt ? lt : end;
-      if (phase_ == 2) AddContent(p, static_cast<size_t>(stop - p));
-      p = stop;
-      if (p == end) break;
+      // Outside a tag name only "<" changes anything.
+      p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+      if (!p) break;
     } else if (inTagName_) {
       // The bytes of a tag name up to the byte that ends it (or a new "<") only grow the
-      // token, which stops one byte past the longer pattern, and the content.
+      // token, which stops one byte past the longer pattern.
       const char* q = p;
       while (q < end && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n' && *q != '>' &&
              *q != '<')
@@ -84,20 +84,17 @@ void TElementContentCutter::Write(const char* Data, size_t Count) {
         const size_t limit = endPattern_.size() + 1;
         if (token_.size() < limit)
           token_.append(p, std::min(static_cast<size_t>(q - p), limit - token_.size()));
-        if (phase_ == 2) AddContent(p, static_cast<size_t>(q - p));
         p = q;
         if (p == end) break;
       }
     }
-    Step(*p++);
+    const int before = phase_;
+    Step(*p);
+    if (before != 2 && phase_ == 2) contentStart = p + 1;
+    if (before == 2 && phase_ == 3) contentEnd = p;
+    ++p;
   }
-  // The content is passed on once per piece, all but its last held_ bytes: they may be
-  // the end tag's "</" and name, or the bytes a page cut short loses.
-  if (content_.size() > held_) {
-    const size_t release = content_.size() - held_;
-    Emit(content_.data(), release);
-    content_.erase(0, release);
-  }
+  if (contentStart) AddContent(contentStart, static_cast<size_t>(contentEnd - contentStart));
 }
 
 void TElementContentCutter::Step(char c) {
@@ -117,19 +114,24 @@ void TElementContentCutter::Step(char c) {
     inTagName_ = false;
   }
   if (phase_ == 1 && c == '>') phase_ = 2;
-  if (phase_ == 2) AddContent(&c, 1);
   if (inTagName_ && token_.size() <= endPattern_.size()) token_.push_back(c);
 }
 
 void TElementContentCutter::AddContent(const char* Data, size_t Count) {
-  if (Count == 0) return;
-  if (!sawFirst_) {
-    // The ">" that closed the start tag is not content.
-    sawFirst_ = true;
-    ++Data;
-    --Count;
+  // The content is passed on as it comes, all but its last held_ bytes: they may be the
+  // end tag's "</" and name, or the bytes a page cut short loses.
+  if (Count >= held_) {
+    Emit(content_.data(), content_.size());
+    Emit(Data, Count - held_);
+    content_.assign(Data + Count - held_, held_);
+    return;
   }
   content_.append(Data, Count);
+  if (content_.size() > held_) {
+    const size_t release = content_.size() - held_;
+    Emit(content_.data(), release);
+    content_.erase(0, release);
+  }
 }
 
 void TElementContentCutter::Emit(const char* Data, size_t Count) {

@@ -39,7 +39,6 @@ class TElementContentCutter : public TRVByteSink {
   bool inTagName_ = false;
   int64_t depth_ = 0;
   int phase_ = 0;  // 0 looking for the start tag, 1 start tag name seen, 2 content, 3 done
-  bool sawFirst_ = false;
   bool zeroSeen_ = false;
-  std::string content_;  // content not yet passed on
+  std::string content_;  // the held end of the content so far (at most held_ bytes)
 };
