@@ -256,9 +256,15 @@ void RV_AppendHTMLStr(TRVRawByteString& Out, std::string_view Text, bool HTMLCod
   const char* p = Text.data();
   const char* const end = p + Text.size();
   while (p < end) {
-    // Ordinary bytes up to the next one that needs care go over in one piece.
+    // Ordinary bytes up to the next one that needs care go over in one piece; so does a
+    // space alone, as it stays a space (one followed by a dropped byte may begin a run).
     const char* q = p;
-    while (q < end && HTMLTextClass(*q) == kHTMLPlain) ++q;
+    for (; q < end; ++q) {
+      const THTMLTextClass c = HTMLTextClass(*q);
+      if (c == kHTMLPlain) continue;
+      if (c != kHTMLSpace || q + 1 == end || q[1] == ' ' || HTMLTextClass(q[1]) == kHTMLDrop)
+        break;
+    }
     if (q > p) Out.append(p, static_cast<size_t>(q - p));
     if (q == end) break;
     switch (HTMLTextClass(*q)) {
