@@ -4,6 +4,10 @@
 #include <array>
 #include <charconv>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/RVError.h"
 
 namespace {
@@ -87,6 +91,46 @@ constexpr std::array<THTMLTextClass, 256> kHTMLTextClasses = MakeHTMLTextClasses
 
 inline THTMLTextClass HTMLTextClass(char c) {
   return kHTMLTextClasses[static_cast<unsigned char>(c)];
+}
+
+// True when the byte at p does not go over as it is: all but kHTMLPlain bytes, except a
+// space alone (one followed by a dropped byte may begin a run).
+inline bool NeedsCare(const char* p, const char* end) {
+  const THTMLTextClass c = HTMLTextClass(*p);
+  if (c == kHTMLPlain) return false;
+  return c != kHTMLSpace || p + 1 == end || p[1] == ' ' || HTMLTextClass(p[1]) == kHTMLDrop;
+}
+
+// The first byte from p on that may need care (NeedsCare), or end. Whole blocks of
+// ordinary text are passed over sixteen bytes at a time; the blocks may stop at a byte
+// that turns out plain (TAB, CR, LF, FF), which the caller checks.
+const char* NextHTMLTextCandidate(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i less = _mm_set1_epi8('<');
+  const __m128i greater = _mm_set1_epi8('>');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  auto control = [&](__m128i v) {
+    return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v), _mm_cmpeq_epi8(v, del));
+  };
+  // Each block is read with the byte after it, which tells whether a space begins a run.
+  while (end - p > 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i markup =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, less)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, greater), control(v)));
+    const __m128i run = _mm_and_si128(_mm_cmpeq_epi8(v, space),
+                                      _mm_or_si128(_mm_cmpeq_epi8(next, space), control(next)));
+    const int bits = _mm_movemask_epi8(_mm_or_si128(markup, run));
+    if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
+    p += 16;
+  }
+#endif
+  while (p < end && !NeedsCare(p, end)) ++p;
+  return p;
 }
 
 void AppendSymbol(TRVRawByteString& out, int b) {
@@ -256,14 +300,11 @@ void RV_AppendHTMLStr(TRVRawByteString& Out, std::string_view Text, bool HTMLCod
   const char* p = Text.data();
   const char* const end = p + Text.size();
   while (p < end) {
-    // Ordinary bytes up to the next one that needs care go over in one piece; so does a
-    // space alone, as it stays a space (one followed by a dropped byte may begin a run).
+    // Ordinary bytes up to the next one that needs care go over in one piece.
     const char* q = p;
-    for (; q < end; ++q) {
-      const THTMLTextClass c = HTMLTextClass(*q);
-      if (c == kHTMLPlain) continue;
-      if (c != kHTMLSpace || q + 1 == end || q[1] == ' ' || HTMLTextClass(q[1]) == kHTMLDrop)
-        break;
+    for (;; ++q) {
+      q = NextHTMLTextCandidate(q, end);
+      if (q == end || NeedsCare(q, end)) break;
     }
     if (q > p) Out.append(p, static_cast<size_t>(q - p));
     if (q == end) break;

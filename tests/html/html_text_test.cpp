@@ -23,8 +23,8 @@ struct Case {
   std::string out;
 };
 
-TEST(MakeHTMLStr, EscapesMarkupAndSpaceRuns) {
-  const std::vector<Case> cases = {
+const std::vector<Case>& MakeHTMLStrCases() {
+  static const std::vector<Case> cases = {
       {"", ""},
       {"a<b & c>d", "a&lt;b &amp; c&gt;d"},
       {"a   b", "a&nbsp;&nbsp; b"},
@@ -46,7 +46,25 @@ TEST(MakeHTMLStr, EscapesMarkupAndSpaceRuns) {
       {"<<>>", "&lt;&lt;&gt;&gt;"},
       {"x  <  y", "x&nbsp; &lt;&nbsp; y"},
   };
-  for (const Case& c : cases) EXPECT_EQ(RV_MakeHTMLStr(c.in, false), c.out) << c.in;
+  return cases;
+}
+
+TEST(MakeHTMLStr, EscapesMarkupAndSpaceRuns) {
+  for (const Case& c : MakeHTMLStrCases()) EXPECT_EQ(RV_MakeHTMLStr(c.in, false), c.out) << c.in;
+}
+
+// Long text is scanned in blocks: each case inside ordinary text, at every place within
+// a block and across the end of one, gives the same as alone.
+TEST(MakeHTMLStr, SameAtEveryPlaceInLongText) {
+  for (const Case& c : MakeHTMLStrCases()) {
+    for (size_t before = 0; before < 40; ++before) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}}) {
+        const std::string head(before, 'h'), tail(after, 't');
+        EXPECT_EQ(RV_MakeHTMLStr(head + c.in + tail, false), head + c.out + tail)
+            << c.in << " after " << before << " before " << after;
+      }
+    }
+  }
 }
 
 TEST(MakeHTMLStr, HTMLCodeIsUnchanged) {
