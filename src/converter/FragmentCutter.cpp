@@ -73,6 +73,12 @@ void TElementContentCutter::Write(const char* Data, size_t Count) {
       // Outside a tag name only "<" changes anything.
       p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
       if (!p) break;
+      // A tag whose name differs from both patterns in its first bytes changes nothing.
+      if (end - p > 2 && startPattern_.size() > 1 && p[1] != startPattern_[1] &&
+          (p[1] != '/' || p[2] != endPattern_[2])) {
+        ++p;
+        continue;
+      }
     } else if (inTagName_) {
       // The bytes of a tag name up to the byte that ends it (or a new "<") only grow the
       // token, which stops one byte past the longer pattern.
