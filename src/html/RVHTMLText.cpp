@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -386,51 +387,63 @@ TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Source, bool 
   return out;
 }
 
-void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, const TRVRawByteString& Source,
+void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, const TRVRawByteString& Text,
                                   bool HTMLCode) {
-  TRVRawByteString buffer;
-  const TRVRawByteString& Text = HTMLCode ? Source : RVU_WithoutHTMLControls(Source, buffer);
-  const size_t n = Text.size() / 2;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
+  auto unit = [bytes](size_t k) {
+    return static_cast<unsigned>(bytes[2 * k]) | (static_cast<unsigned>(bytes[2 * k + 1]) << 8);
+  };
+  // The controls HTML text may not hold are dropped as if they had never been there: a
+  // space is the last one when only such controls follow it.
+  auto dropped = [HTMLCode](unsigned c) { return !HTMLCode && RV_IsHTMLForbiddenControl(c); };
+  size_t n = Text.size() / 2;
+  while (n > 0 && dropped(unit(n - 1))) --n;
+  // The text is built in a small buffer that goes over whenever it is nearly full.
+  char buf[1024];
+  size_t len = 0;
+  auto put = [&](const char* s, size_t count) {
+    std::memcpy(buf + len, s, count);
+    len += count;
+  };
   bool prevSpace = true;
   for (size_t k = 0; k < n; ++k) {
-    const unsigned c = static_cast<unsigned char>(Text[2 * k]) |
-                       (static_cast<unsigned>(static_cast<unsigned char>(Text[2 * k + 1])) << 8);
-    if (c < 128) {
-      const char ch = static_cast<char>(c);
-      if (HTMLCode) {
-        Out += ch;
-        prevSpace = false;
-      } else if (ch == '&') {
-        Out.append("&amp;", 5);
-        prevSpace = false;
-      } else if (ch == '<') {
-        Out.append("&lt;", 4);
-        prevSpace = false;
-      } else if (ch == '>') {
-        Out.append("&gt;", 4);
-        prevSpace = false;
-      } else if (ch == ' ') {
-        if (prevSpace || k + 1 == n) {
-          Out.append("&nbsp;", 6);
-          prevSpace = false;
-        } else {
-          Out += ' ';
-          prevSpace = true;
-        }
-      } else {
-        Out += ch;
-        prevSpace = false;
-      }
-    } else if (c == 160) {
-      Out.append("&nbsp;", 6);
-    } else {
-      char ref[16] = "&#";
-      char* last = std::to_chars(ref + 2, ref + sizeof(ref) - 1, c).ptr;
-      *last++ = ';';
-      Out.append(ref, static_cast<size_t>(last - ref));
-      prevSpace = false;
+    if (len > sizeof buf - 16) {
+      Out.append(buf, len);
+      len = 0;
     }
+    const unsigned c = unit(k);
+    if (dropped(c)) continue;
+    if (c >= 128) {
+      if (c == 160) {
+        put("&nbsp;", 6);
+        continue;
+      }
+      char ref[12] = {'&', '#'};
+      char* last = std::to_chars(ref + 2, ref + sizeof ref - 1, c).ptr;
+      *last++ = ';';
+      put(ref, static_cast<size_t>(last - ref));
+    } else if (HTMLCode) {
+      buf[len++] = static_cast<char>(c);
+    } else if (c == '&') {
+      put("&amp;", 5);
+    } else if (c == '<') {
+      put("&lt;", 4);
+    } else if (c == '>') {
+      put("&gt;", 4);
+    } else if (c == ' ') {
+      if (prevSpace || k + 1 == n) {
+        put("&nbsp;", 6);
+      } else {
+        buf[len++] = ' ';
+        prevSpace = true;
+        continue;
+      }
+    } else {
+      buf[len++] = static_cast<char>(c);
+    }
+    prevSpace = false;
   }
+  Out.append(buf, len);
 }
 
 TRVRawByteString RV_MakeHTMLSymbolStr(const TRVRawByteString& Text) {

@@ -154,6 +154,20 @@ TEST(GetHTMLEncodedUnicode, SpacesEntitiesAndReferences) {
   for (const auto& [in, out] : cases) EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(in), false), out);
 }
 
+TEST(GetHTMLEncodedUnicode, LongText) {
+  // Far more output than any working buffer: nothing lost or doubled where it goes over,
+  // and the last space is still known as the last one across dropped controls.
+  std::u16string in;
+  std::string out;
+  for (int i = 0; i < 500; ++i) {
+    in += u"\u00E9 <";
+    out += "&#233; &lt;";
+  }
+  in += u"x \u0001\u0085";
+  out += "x&nbsp;";
+  EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(in), false), out);
+}
+
 TEST(GetHTMLEncodedUnicode, HTMLCodeAndOddLength) {
   EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(u"<b> x\u00E9"), true), "<b> x&#233;");
   // The odd last byte is ignored.
