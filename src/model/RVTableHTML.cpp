@@ -1,7 +1,10 @@
 // A table in HTML: the table element with presentational attributes and CSS in curly
 // braces, one tr per row, one td per cell that is not covered by another, and inside
 // each td the cell's document written by the body pass.
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "html/RVHTMLColor.h"
 #include "html/RVHTMLStream.h"
@@ -12,20 +15,56 @@
 
 namespace {
 
-// " Name=Value" when Value is not empty and differs from Default.
-std::string Attr(const std::string& Name, const std::string& Value, TRVSaveOptions Options,
-                 const std::string& Default = std::string()) {
-  if (Value.empty() || Value == Default) return "";
-  return " " + Name + "=" + RV_HTMLGetStrAttrVal(Value, Options);
+// Decimal text of a number without a string of its own.
+class TNumberText {
+ public:
+  explicit TNumberText(long long Value)
+      : len_(static_cast<size_t>(std::to_chars(buf_, buf_ + sizeof buf_, Value).ptr - buf_)) {}
+  std::string_view View() const { return {buf_, len_}; }
+
+ private:
+  char buf_[24];
+  size_t len_;
+};
+
+// Appends a string attribute value, quoted under rvsoXHTML (RV_HTMLGetStrAttrVal).
+void AppendStrAttrVal(std::string& Out, std::string_view Value, TRVSaveOptions Options) {
+  const bool quote =
+      Options.Has(rvsoXHTML) && !(Value.size() >= 2 && Value.front() == '"' && Value.back() == '"');
+  if (quote) Out += '"';
+  Out += Value;
+  if (quote) Out += '"';
+}
+
+// Appends " Name=Value" when Value is not empty and differs from Default.
+void Attr(std::string& Out, std::string_view Name, std::string_view Value, TRVSaveOptions Options,
+          std::string_view Default = {}) {
+  if (Value.empty() || Value == Default) return;
+  Out += ' ';
+  Out += Name;
+  Out += '=';
+  AppendStrAttrVal(Out, Value, Options);
 }
 
 // 0: nothing; N > 0: N (pixels); -N: N percent, quoted for an attribute.
-std::string LengthStr(TRVHTMLLength Value, bool ForAttribute) {
-  if (Value == 0) return "";
-  if (Value > 0) return std::to_string(Value);
-  const std::string Percent = std::to_string(-static_cast<int64_t>(Value)) + "%";
-  return ForAttribute ? "\"" + Percent + "\"" : Percent;
-}
+class TLengthText {
+ public:
+  TLengthText(TRVHTMLLength Value, bool ForAttribute) {
+    if (Value == 0) return;
+    char* p = buf_;
+    const bool percent = Value < 0;
+    if (percent && ForAttribute) *p++ = '"';
+    p = std::to_chars(p, buf_ + 24, percent ? -static_cast<int64_t>(Value) : Value).ptr;
+    if (percent) *p++ = '%';
+    if (percent && ForAttribute) *p++ = '"';
+    len_ = static_cast<size_t>(p - buf_);
+  }
+  std::string_view View() const { return {buf_, len_}; }
+
+ private:
+  char buf_[28];
+  size_t len_ = 0;
+};
 
 const char* VAlignName(TRVCellVAlign VAlign) {
   switch (VAlign) {
@@ -40,9 +79,10 @@ const char* VAlignName(TRVCellVAlign VAlign) {
   }
 }
 
-void Join(std::string& CSS, const std::string& Declaration) {
+// Appends a declaration to CSS, after a space when there is one before it.
+void Join(std::string& CSS, std::string_view Declaration) {
   if (Declaration.empty()) return;
-  if (!CSS.empty()) CSS += " ";
+  if (!CSS.empty()) CSS += ' ';
   CSS += Declaration;
 }
 
@@ -50,18 +90,26 @@ std::string Colour(TColor Color) {
   return RV_GetHTMLRGBStr(Color, false);
 }
 
-std::string FourColours(TColor A, TColor B, TColor C, TColor D, const char* Colon) {
-  return std::string("border-color") + Colon + Colour(A) + " " + Colour(B) + " " + Colour(C) + " " +
-         Colour(D) + "; border-style: solid;";
+// "border-color: A B C D; border-style: solid;" (with Colon between the name and values).
+void JoinFourColours(std::string& CSS, TColor A, TColor B, TColor C, TColor D, const char* Colon) {
+  if (!CSS.empty()) CSS += ' ';
+  CSS += "border-color";
+  CSS += Colon;
+  CSS += Colour(A);
+  CSS += ' ';
+  CSS += Colour(B);
+  CSS += ' ';
+  CSS += Colour(C);
+  CSS += ' ';
+  CSS += Colour(D);
+  CSS += "; border-style: solid;";
 }
 
-std::string HiddenSides(const TRVBooleanRect& Visible) {
-  std::string CSS;
+void JoinHiddenSides(std::string& CSS, const TRVBooleanRect& Visible) {
   if (!Visible.Top) Join(CSS, "border-top: none;");
   if (!Visible.Right) Join(CSS, "border-right: none;");
   if (!Visible.Bottom) Join(CSS, "border-bottom: none;");
   if (!Visible.Left) Join(CSS, "border-left: none;");
-  return CSS;
 }
 
 }  // namespace
@@ -76,8 +124,11 @@ std::string TRVTableItemInfo::GetCellBorderCSS(const TRVTableCellData* Cell, boo
                                                                        : CellBorderLightColor;
   std::string CSS;
   const int B = BorderWidth, W = CellBorderWidth;
-  if (!((B == W && B <= 1) || (W == 1 && B > 1)))
-    Join(CSS, "border-width : " + std::to_string(W) + "px;");
+  if (!((B == W && B <= 1) || (W == 1 && B > 1))) {
+    CSS += "border-width : ";
+    CSS += TNumberText(W).View();
+    CSS += "px;";
+  }
   if (W > 0) {
     switch (CellBorderStyle) {
       case rvtbRaised:
@@ -90,12 +141,12 @@ std::string TRVTableItemInfo::GetCellBorderCSS(const TRVTableCellData* Cell, boo
         Join(CSS, "border-color: " + Colour(C) + ";");
         break;
       case rvtbRaisedColor:
-        Join(CSS, FourColours(L, C, C, L, " : "));
+        JoinFourColours(CSS, L, C, C, L, " : ");
         break;
       case rvtbLoweredColor:
         if (!(C == BorderColor && L == BorderLightColor &&
               (BorderStyle == rvtbRaisedColor || BorderStyle == rvtbLoweredColor)))
-          Join(CSS, FourColours(C, L, L, C, " : "));
+          JoinFourColours(CSS, C, L, L, C, " : ");
         break;
     }
   }
@@ -116,18 +167,26 @@ void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVDa
   const int Spacing =
       static_cast<int>(RoundHalfEven((static_cast<double>(CellHSpacing) + CellVSpacing) / 2.0));
   const std::string DefaultCellCSS = GetCellBorderCSS(nullptr, CSSMode);
+  // The border CSS of the last cell with colours of its own, for its neighbours with the
+  // same colours.
+  TColor ownColor = clNone, ownLightColor = clNone;
+  std::string ownCellCSS;
+  bool haveOwnCellCSS = false;
 
   // The table tag.
   std::string TableTag = "<table";
-  TableTag += Attr("width", LengthStr(BestWidth, true), SaveOptions);
-  if (CSSMode && BorderWidth <= 0 && CellBorderWidth != 0)
-    TableTag +=
-        " border=" + RV_HTMLGetStrAttrVal("1", SaveOptions) + " style=\"{border-width : 0px}\"";
-  else
-    TableTag += " border=" + RV_HTMLGetStrAttrVal(std::to_string(BorderWidth), SaveOptions);
-  TableTag += Attr("cellpadding", std::to_string(CellPadding), SaveOptions);
+  Attr(TableTag, "width", TLengthText(BestWidth, true).View(), SaveOptions);
+  if (CSSMode && BorderWidth <= 0 && CellBorderWidth != 0) {
+    TableTag += " border=";
+    AppendStrAttrVal(TableTag, "1", SaveOptions);
+    TableTag += " style=\"{border-width : 0px}\"";
+  } else {
+    TableTag += " border=";
+    AppendStrAttrVal(TableTag, TNumberText(BorderWidth).View(), SaveOptions);
+  }
+  Attr(TableTag, "cellpadding", TNumberText(CellPadding).View(), SaveOptions);
   // Border colour and background attributes are for pages without CSS only.
-  TableTag += Attr("cellspacing", std::to_string(Spacing), SaveOptions);
+  Attr(TableTag, "cellspacing", TNumberText(Spacing).View(), SaveOptions);
   if (CSSMode) {
     std::string CSS;
     switch (BorderStyle) {
@@ -140,10 +199,10 @@ void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVDa
         if (UseCSS) Join(CSS, "border-color: " + Colour(BorderColor) + ";");
         break;
       case rvtbRaisedColor:
-        Join(CSS, FourColours(BorderLightColor, BorderColor, BorderColor, BorderLightColor, ": "));
+        JoinFourColours(CSS, BorderLightColor, BorderColor, BorderColor, BorderLightColor, ": ");
         break;
       case rvtbLoweredColor:
-        Join(CSS, FourColours(BorderColor, BorderLightColor, BorderLightColor, BorderColor, ": "));
+        JoinFourColours(CSS, BorderColor, BorderLightColor, BorderLightColor, BorderColor, ": ");
         break;
     }
     if (BackgroundStyle == rvbsStretched || BackgroundStyle == rvbsCentered)
@@ -151,45 +210,74 @@ void TRVTableItemInfo::SaveToHTML(TRVOutputStream& Stream, TCustomRVData* /*RVDa
     const std::string Back = Colour(Color);
     if (!Back.empty()) Join(CSS, "background-color: " + Back + ";");
     if (Spacing < 0) Join(CSS, "border-collapse: collapse;");
-    if (BorderWidth > 0) Join(CSS, HiddenSides(VisibleBorders));
+    if (BorderWidth > 0) JoinHiddenSides(CSS, VisibleBorders);
     if (!CSS.empty()) TableTag += " style=\"{" + CSS + "}\"";
   }
-  RVWriteLn(Stream, TableTag + ">");
+  TableTag += '>';
+  RVWriteLn(Stream, TableTag);
 
   TColor CellFileColor = CurrentFileColor;
+  std::string CSS;
   for (int r = 0; r < Rows.Count(); r++) {
     TRVTableRow* Row = Rows[r];
-    RVWriteLn(Stream, "<tr" + Attr("valign", VAlignName(Row->VAlign), SaveOptions) + ">");
+    {
+      std::string& TR = Stream.Buffer();
+      TR += "<tr";
+      Attr(TR, "valign", VAlignName(Row->VAlign), SaveOptions);
+      TR += ">\r\n";
+      Stream.Commit();
+    }
     for (int c = 0; c < Row->Count(); c++) {
       TRVTableCellData* Cell = Row->Get(c);
       if (Cell == nullptr) continue;
-      std::string TD = "<td";
-      TD += Attr("colspan", std::to_string(Cell->ColSpan), SaveOptions, "1");
-      TD += Attr("rowspan", std::to_string(Cell->RowSpan), SaveOptions, "1");
-      const bool SizesInCSS = CSSMode && SaveOptions.Has(rvsoXHTML);
-      if (!SizesInCSS) {
-        TD += Attr("width", LengthStr(Cell->BestWidth, true), SaveOptions);
-        TD += Attr("height", LengthStr(Cell->BestHeight, true), SaveOptions);
+      // The cell's CSS first: its colours may need the table's helpers.
+      if (Cell->BorderColor == clNone && Cell->BorderLightColor == clNone) {
+        CSS = DefaultCellCSS;
+      } else {
+        if (!haveOwnCellCSS || Cell->BorderColor != ownColor ||
+            Cell->BorderLightColor != ownLightColor) {
+          ownCellCSS = GetCellBorderCSS(Cell, CSSMode);
+          ownColor = Cell->BorderColor;
+          ownLightColor = Cell->BorderLightColor;
+          haveOwnCellCSS = true;
+        }
+        CSS = ownCellCSS;
       }
-      TD += Attr("valign", VAlignName(Cell->VAlign), SaveOptions);
-      std::string CSS = Cell->BorderColor == clNone && Cell->BorderLightColor == clNone
-                            ? DefaultCellCSS
-                            : GetCellBorderCSS(Cell, CSSMode);
       if (CSSMode) {
-        if (CellBorderWidth > 0) Join(CSS, HiddenSides(Cell->VisibleBorders));
+        if (CellBorderWidth > 0) JoinHiddenSides(CSS, Cell->VisibleBorders);
         if (Cell->Color != Color) {
           const std::string Back = Colour(Cell->Color);
-          if (!Back.empty()) Join(CSS, "background-color: " + Back + ";");
+          if (!Back.empty()) {
+            if (!CSS.empty()) CSS += ' ';
+            CSS += "background-color: ";
+            CSS += Back;
+            CSS += ';';
+          }
         }
         if (UseCSS && SaveOptions.Has(rvsoXHTML)) {
-          const std::string W = LengthStr(Cell->BestWidth, false);
-          const std::string H = LengthStr(Cell->BestHeight, false);
-          if (!W.empty()) Join(CSS, "width: " + W + ";");
-          if (!H.empty()) Join(CSS, "height: " + H + ";");
+          const TLengthText W(Cell->BestWidth, false);
+          const TLengthText H(Cell->BestHeight, false);
+          if (!W.View().empty()) Join(CSS, "width: " + std::string(W.View()) + ";");
+          if (!H.View().empty()) Join(CSS, "height: " + std::string(H.View()) + ";");
         }
       }
-      if (!CSS.empty()) TD += " style=\"{" + CSS + "}\"";
-      RVWrite(Stream, TD + ">");
+      std::string& TD = Stream.Buffer();
+      TD += "<td";
+      Attr(TD, "colspan", TNumberText(Cell->ColSpan).View(), SaveOptions, "1");
+      Attr(TD, "rowspan", TNumberText(Cell->RowSpan).View(), SaveOptions, "1");
+      const bool SizesInCSS = CSSMode && SaveOptions.Has(rvsoXHTML);
+      if (!SizesInCSS) {
+        Attr(TD, "width", TLengthText(Cell->BestWidth, true).View(), SaveOptions);
+        Attr(TD, "height", TLengthText(Cell->BestHeight, true).View(), SaveOptions);
+      }
+      Attr(TD, "valign", VAlignName(Cell->VAlign), SaveOptions);
+      if (!CSS.empty()) {
+        TD += " style=\"{";
+        TD += CSS;
+        TD += "}\"";
+      }
+      TD += '>';
+      Stream.Commit();
       if (!Cell->HasData(true)) {
         RVWriteLn(Stream, "<br" + RV_HTMLGetEndingSlash(SaveOptions) + ">");
       } else if (!Cell->SaveHTMLToStreamEx(Stream, Path, "", ImagesPrefix, "", "", "", CellOptions,

@@ -212,6 +212,37 @@ TEST(TableHTML, CellAttributesAndBorderCSS) {
   }
 }
 
+// Neighbouring cells with border colours of their own, the same or not, each get theirs.
+TEST(TableHTML, CellsWithOwnBorderColoursInARow) {
+  Page P;
+  TRVTableItemInfo* T = AddTable(P.D(), 1, 5);
+  T->Color = clNone;
+  T->CellBorderWidth = 1;
+  T->BorderWidth = 1;
+  T->CellBorderStyle = rvtbRaisedColor;
+  T->GetCells(0, 0)->BorderColor = 0x0000FF;
+  T->GetCells(0, 1)->BorderColor = 0x0000FF;
+  T->GetCells(0, 2)->BorderColor = 0x0000FF;
+  T->GetCells(0, 2)->BorderLightColor = 0xFF0000;
+  T->GetCells(0, 3)->BorderColor = 0x00FF00;
+  auto TD = [](const std::string& Colours) {
+    return "<td style=\"{border-color : " + Colours + "; border-style: solid;}\">";
+  };
+  const std::string Expected[] = {
+      TD("#ffffff #ff0000 #ff0000 #ffffff"), TD("#ffffff #ff0000 #ff0000 #ffffff"),
+      TD("#0000ff #ff0000 #ff0000 #0000ff"), TD("#ffffff #00ff00 #00ff00 #ffffff"),
+      TD("#ffffff #000000 #000000 #ffffff")};
+  const std::string Body = P.Body();
+  size_t At = 0;
+  for (const std::string& E : Expected) {
+    At = Body.find("<td", At);
+    ASSERT_NE(At, std::string::npos) << E;
+    EXPECT_EQ(Body.substr(At, Body.find('>', At) + 1 - At), E);
+    ++At;
+  }
+  EXPECT_EQ(Body.find("<td", At), std::string::npos);
+}
+
 TEST(TableHTML, SpansFreshCellsAndEmptyParagraphs) {
   Page P;
   TRVTableItemInfo* T = AddTable(P.D(), 2, 3, false);
