@@ -218,7 +218,8 @@ void WriteTextForHTML(TRVOutputStream& Stream, TCustomRVData* RVData, const std:
   const int s = RVData->GetActualStyle(item);
   const TFontInfo& font = st->TextStyles[s];
   const bool htmlCode = font.Options.Has(rvteoHTMLCode);
-  const bool symbol = CSSVersion && RV_AnsiSameText(font.FontName, "Symbol");
+  const bool symbol =
+      CSSVersion && font.FontName.size() == 6 && RV_AnsiSameText(font.FontName, "Symbol");
   const bool utf8 = Options.Has(rvsoUTF8);
   if (item->ItemOptions.Has(rvioUnicode)) {
     if (symbol) {
@@ -235,14 +236,18 @@ void WriteTextForHTML(TRVOutputStream& Stream, TCustomRVData* RVData, const std:
     RVWrite(Stream, RV_MakeHTMLSymbolStr(text));
     return;
   }
+  // The code page of the style's character set (TCustomRVData::GetStyleCodePage).
+  const int codePage = s < 0 || font.Charset == DEFAULT_CHARSET
+                           ? st->DefCodePage
+                           : RVU_Charset2CodePage(font.Charset);
   if (utf8) {
-    RVWrite(Stream, CodePageToUTF8(RV_MakeHTMLStr(text, htmlCode), RVData->GetStyleCodePage(s)));
+    RVWrite(Stream, CodePageToUTF8(RV_MakeHTMLStr(text, htmlCode), codePage));
     return;
   }
   // The fragment names no character set: text of another code page goes out as
   // character references, as Unicode text does.
   std::string raw;
-  if (CodePageToRawUnicode(text, RVData->GetStyleCodePage(s), raw))
+  if (CodePageToRawUnicode(text, codePage, raw))
     RVU_AppendHTMLEncodedUnicode(Stream.Buffer(), raw, htmlCode);
   else
     RV_AppendHTMLStr(Stream.Buffer(), text, htmlCode);
@@ -430,7 +435,7 @@ class THTMLBodyPass {
     if (aTag.empty()) {
       std::string hint;
       Item->GetExtraStrProperty(rvespHint, hint);
-      title = RV_GetHintStr(rvsfHTML, hint, D->GetDefaultCodePage());
+      if (!hint.empty()) title = RV_GetHintStr(rvsfHTML, hint, D->GetDefaultCodePage());
       if (!title.empty()) RVWrite(S, "<span " + title + ">");
     }
     if (Item->StyleNo >= 0)
@@ -442,8 +447,8 @@ class THTMLBodyPass {
       RVWrite(S, "</a>");
     } else if (OpenSpanStyle != -1) {
       // Neighbouring runs of one line in the same non-hyperlink style share the span.
-      const bool keep = i + 1 < Count && GetRunStyleNo(D, i + 1) == s && !St->TextStyles[s].Jump &&
-                        D->GetItem(i + 1)->GetSameAsPrev();
+      const bool keep = i + 1 < Count && D->GetItem(i + 1)->GetSameAsPrev() &&
+                        GetRunStyleNo(D, i + 1) == s && !St->TextStyles[s].Jump;
       if (!keep) {
         RVWrite(S, "</span>");
         OpenSpanStyle = -1;
