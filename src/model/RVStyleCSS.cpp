@@ -1,7 +1,10 @@
 // CSS declarations of text and paragraph styles: inline "style" attributes of spans and
 // paragraphs, and the class rules of a style sheet (only the differences from a base).
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "html/RVHTMLColor.h"
 #include "html/RVHTMLStream.h"
@@ -11,9 +14,36 @@
 
 namespace {
 
-std::string Px(int v) {
-  return std::to_string(v) + "px";
-}
+// "Npx" without a string of its own.
+class TPx {
+ public:
+  explicit TPx(int Value) {
+    char* p = std::to_chars(buf_, buf_ + 16, Value).ptr;
+    *p++ = 'p';
+    *p++ = 'x';
+    len_ = static_cast<size_t>(p - buf_);
+  }
+  operator std::string_view() const { return {buf_, len_}; }
+
+ private:
+  char buf_[20];
+  size_t len_;
+};
+
+// Writes one declaration given in pieces, on its own line when Multiline.
+class TDeclarationWriter {
+ public:
+  TDeclarationWriter(TRVOutputStream& Stream, bool Multiline)
+      : stream_(Stream), multiline_(Multiline) {}
+  void operator()(std::initializer_list<std::string_view> Pieces) const {
+    for (std::string_view piece : Pieces) stream_.WriteString(piece);
+    if (multiline_) stream_.WriteString("\r\n");
+  }
+
+ private:
+  TRVOutputStream& stream_;
+  bool multiline_;
+};
 
 // ---- Text styles -------------------------------------------------------------------------
 
@@ -129,62 +159,66 @@ const char* AlignmentName(TRVAlignment a) {
 void TCustomRVFontInfo::SaveCSSToStream(TRVOutputStream& Stream, const TCustomRVFontInfo* BaseStyle,
                                         bool Multiline, bool UTF8) const {
   const TCustomRVFontInfo* base = BaseStyle;
-  auto write = [&](const std::string& s) { RVWriteX(Stream, s, Multiline); };
+  const TDeclarationWriter write(Stream, Multiline);
 
-  if (!base || base->Size != Size) write(" font-size: " + std::to_string(Size) + "pt;");
+  if (!base || base->Size != Size) {
+    char size[16];
+    const char* end = std::to_chars(size, size + sizeof size, Size).ptr;
+    write({" font-size: ", std::string_view(size, static_cast<size_t>(end - size)), "pt;"});
+  }
   if (!base || !RV_AnsiSameText(base->FontName, FontName)) {
     const TRVStyle* owner = GetCollection() ? GetCollection()->GetOwner() : nullptr;
     const int codePage = Charset != DEFAULT_CHARSET ? RVU_Charset2CodePage(Charset)
                          : owner                    ? owner->DefCodePage
                                                     : 0;
-    write(" font-family: " + FontFamily(FontName, codePage, UTF8) + ";");
+    write({" font-family: ", FontFamily(FontName, codePage, UTF8), ";"});
   }
   bool italic = Style.Has(fsItalic);
   if (!base || base->Style.Has(fsItalic) != italic)
-    write(std::string(" font-style: ") + (italic ? "italic" : "normal") + ";");
+    write({" font-style: ", italic ? "italic" : "normal", ";"});
   bool bold = Style.Has(fsBold);
   if (!base || base->Style.Has(fsBold) != bold)
-    write(std::string(" font-weight: ") + (bold ? "bold" : "normal") + ";");
-  if (!base || base->Color != Color) write(" color: " + RV_GetHTMLRGBStr(Color, false) + ";");
+    write({" font-weight: ", bold ? "bold" : "normal", ";"});
+  if (!base || base->Color != Color) write({" color: ", RV_GetHTMLRGBStr(Color, false), ";"});
   if (base ? base->CharSpacing != CharSpacing : CharSpacing != 0)
-    write(" letter-spacing: " + Px(CharSpacing) + ";");
+    write({" letter-spacing: ", TPx(CharSpacing), ";"});
   bool caps = StyleEx.Has(rvfsAllCaps);
   if (caps && !(base && base->StyleEx.Has(rvfsAllCaps)))
-    write(" text-transform: uppercase;");
+    write({" text-transform: uppercase;"});
   else if (!caps && base && base->StyleEx.Has(rvfsAllCaps))
-    write(" text-transform: none;");
+    write({" text-transform: none;"});
   if (base ? base->BackColor != BackColor : (BackColor != clNone || !Multiline))
-    write(" background-color: " + RV_GetCSSBkColor(BackColor) + ";");
-  std::string valign = VerticalAlign(VShift);
+    write({" background-color: ", RV_GetCSSBkColor(BackColor), ";"});
+  const std::string_view valign = VerticalAlign(VShift);
   if (!base) {
-    if (!valign.empty()) write(" vertical-align: " + valign + ";");
+    if (!valign.empty()) write({" vertical-align: ", valign, ";"});
   } else if (valign != VerticalAlign(base->VShift)) {
     // Back to the base line when the base style is raised or lowered.
-    write(" vertical-align: " + (valign.empty() ? std::string("baseline") : valign) + ";");
+    write({" vertical-align: ", valign.empty() ? std::string_view("baseline") : valign, ";"});
   }
-  std::string deco = TextDecoration(*this);
+  const std::string deco = TextDecoration(*this);
   if (!base || deco != TextDecoration(*base) || (Jump && deco == "none"))
-    write(" text-decoration: " + deco + ";");
+    write({" text-decoration: ", deco, ";"});
 }
 
 void TCustomRVParaInfo::SaveCSSToStream(TRVOutputStream& Stream, const TCustomRVParaInfo* BaseStyle,
                                         bool Multiline, bool IgnoreLeftAlignment,
                                         bool IgnoreLeftIndents) const {
   const TCustomRVParaInfo* base = BaseStyle;
-  auto write = [&](const std::string& s) { RVWriteX(Stream, s, Multiline); };
+  const TDeclarationWriter write(Stream, Multiline);
 
   if (base ? base->Alignment != Alignment : !(IgnoreLeftAlignment && Alignment == rvaLeft))
-    write(std::string(" text-align: ") + AlignmentName(Alignment) + ";");
+    write({" text-align: ", AlignmentName(Alignment), ";"});
   if (!IgnoreLeftIndents && (!base || base->FirstIndent != FirstIndent))
-    write(" text-indent: " + Px(FirstIndent) + ";");
+    write({" text-indent: ", TPx(FirstIndent), ";"});
 
   bool percent = LineSpacingType == rvlsPercent;
   if (!base) {
-    if (percent && LineSpacing != 100) write(" line-height: " + LineHeight(LineSpacing) + ";");
+    if (percent && LineSpacing != 100) write({" line-height: ", LineHeight(LineSpacing), ";"});
   } else if (percent && base->LineSpacingType == rvlsPercent && base->LineSpacing != LineSpacing) {
-    write(" line-height: " + LineHeight(LineSpacing) + ";");
+    write({" line-height: ", LineHeight(LineSpacing), ";"});
   } else if (base->LineSpacingType == rvlsPercent && base->LineSpacing != 100 && !percent) {
-    write(" line-height: normal;");
+    write({" line-height: normal;"});
   }
 
   struct OptionCSS {
@@ -198,41 +232,41 @@ void TCustomRVParaInfo::SaveCSSToStream(TRVOutputStream& Stream, const TCustomRV
       {rvpaoKeepWithNext, " page-break-after: avoid;", " page-break-after: auto;"}};
   for (const OptionCSS& o : options) {
     if (Options.Has(o.Option))
-      write(o.On);
+      write({o.On});
     else if (base && base->Options.Has(o.Option))
-      write(o.Off);
+      write({o.Off});
   }
 
   if (HasVisibleBorder(*this)) {
-    write(" border-color: " + RV_GetHTMLRGBStr(Border.Color, false) + ";");
-    write(std::string(" border-style: ") + (Border.Style == rvbSingle ? "solid" : "double") + ";");
-    write(" border-width: " + Px(CSSBorderWidth(Border)) + ";");
+    write({" border-color: ", RV_GetHTMLRGBStr(Border.Color, false), ";"});
+    write({" border-style: ", Border.Style == rvbSingle ? "solid" : "double", ";"});
+    write({" border-width: ", TPx(CSSBorderWidth(Border)), ";"});
     const TRVBooleanRect& vis = Border.VisibleBorders;
-    if (!vis.Top) write(" border-top: none;");
-    if (!vis.Right) write(" border-right: none;");
-    if (!vis.Bottom) write(" border-bottom: none;");
-    if (!vis.Left) write(" border-left: none;");
+    if (!vis.Top) write({" border-top: none;"});
+    if (!vis.Right) write({" border-right: none;"});
+    if (!vis.Bottom) write({" border-bottom: none;"});
+    if (!vis.Left) write({" border-left: none;"});
   } else if (base && HasVisibleBorder(*base)) {
-    write(" border: none;");
+    write({" border: none;"});
   }
 
   if (base ? base->Background.Color != Background.Color : Background.Color != clNone)
-    write(" background: " + RV_GetCSSBkColor(Background.Color) + ";");
+    write({" background: ", RV_GetCSSBkColor(Background.Color), ";"});
 
   TRVRect pad = Padding(*this);
   if (!base || !pad.IsEqual(BorderPadding(*base)))
-    write(" padding: " + Px(pad.Top) + " " + Px(pad.Right) + " " + Px(pad.Bottom) + " " +
-          Px(pad.Left) + ";");
+    write({" padding: ", TPx(pad.Top), " ", TPx(pad.Right), " ", TPx(pad.Bottom), " ",
+           TPx(pad.Left), ";"});
 
   TRVRect margin = Margins(*this, pad);
   if (!base || !margin.IsEqual(Margins(*base, Padding(*base)))) {
     if (!IgnoreLeftIndents) {
-      write(" margin: " + Px(margin.Top) + " " + Px(margin.Right) + " " + Px(margin.Bottom) + " " +
-            Px(margin.Left) + ";");
+      write({" margin: ", TPx(margin.Top), " ", TPx(margin.Right), " ", TPx(margin.Bottom), " ",
+             TPx(margin.Left), ";"});
     } else {
-      write(" margin-top: " + Px(margin.Top) + ";");
-      write(" margin-right: " + Px(margin.Right) + ";");
-      write(" margin-bottom: " + Px(margin.Bottom) + ";");
+      write({" margin-top: ", TPx(margin.Top), ";"});
+      write({" margin-right: ", TPx(margin.Right), ";"});
+      write({" margin-bottom: ", TPx(margin.Bottom), ";"});
     }
   }
 }
