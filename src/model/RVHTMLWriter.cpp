@@ -344,6 +344,9 @@ class THTMLBodyPass {
     M->SaveHTMLSpecial(S, OpenListMarker, St, true);
     WriteParaCode(i, true);
     OpenListMarker = M;
+    // The marker's CSS may save a picture and fail: nothing of the tag is written before.
+    const std::string liCSS =
+        M->GetLICSS(D, i, Path, ImagesPrefix, ImageSaveNo, CurrentFileColor, Options, Bullets);
     std::string& out = S.Buffer();
     out += "<li";
     if (V->HasNumbering()) {
@@ -351,7 +354,7 @@ class THTMLBodyPass {
       out += std::to_string(M->Counter);
     }
     AppendAttribute(out, [&] { AppendParaStyleAttribute(out, D, Item, true, Options); });
-    out += M->GetLICSS(D, i, Path, ImagesPrefix, ImageSaveNo, CurrentFileColor, Options, Bullets);
+    out += liCSS;
     out += '>';
     S.Commit();
     OpenParaNo = -1;
