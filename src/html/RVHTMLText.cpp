@@ -94,6 +94,70 @@ inline THTMLTextClass HTMLTextClass(char c) {
   return kHTMLTextClasses[static_cast<unsigned char>(c)];
 }
 
+// RVU_GetHTMLEncodedUnicode over N UTF-16 code units, unit(k) giving the k-th, appended
+// to Out.
+template <typename Unit>
+void AppendEncodedUnits(TRVRawByteString& Out, size_t N, bool HTMLCode, Unit unit) {
+  // The controls HTML text may not hold are dropped as if they had never been there: a
+  // space is the last one when only such controls follow it.
+  auto dropped = [HTMLCode](unsigned c) { return !HTMLCode && RV_IsHTMLForbiddenControl(c); };
+  while (N > 0 && dropped(unit(N - 1))) --N;
+  // The text is built in a small buffer that goes over whenever it is nearly full.
+  char buf[1024];
+  size_t len = 0;
+  auto put = [&](const char* s, size_t count) {
+    std::memcpy(buf + len, s, count);
+    len += count;
+  };
+  bool prevSpace = true;
+  for (size_t k = 0; k < N; ++k) {
+    if (len > sizeof buf - 16) {
+      Out.append(buf, len);
+      len = 0;
+    }
+    const unsigned c = unit(k);
+    if (c < 128) {
+      switch (HTMLCode ? kHTMLPlain : kHTMLTextClasses[c]) {
+        case kHTMLPlain:
+          buf[len++] = static_cast<char>(c);
+          break;
+        case kHTMLDrop:
+          continue;
+        case kHTMLAmp:
+          put("&amp;", 5);
+          break;
+        case kHTMLLess:
+          put("&lt;", 4);
+          break;
+        case kHTMLGreater:
+          put("&gt;", 4);
+          break;
+        case kHTMLSpace:
+          if (!prevSpace && k + 1 != N) {
+            buf[len++] = ' ';
+            prevSpace = true;
+            continue;
+          }
+          put("&nbsp;", 6);
+          break;
+      }
+      prevSpace = false;
+      continue;
+    }
+    if (dropped(c)) continue;
+    if (c == 160) {
+      put("&nbsp;", 6);
+      continue;
+    }
+    char ref[12] = {'&', '#'};
+    char* last = std::to_chars(ref + 2, ref + sizeof ref - 1, c).ptr;
+    *last++ = ';';
+    put(ref, static_cast<size_t>(last - ref));
+    prevSpace = false;
+  }
+  Out.append(buf, len);
+}
+
 // True when the byte at p does not go over as it is: all but kHTMLPlain bytes, except a
 // space alone (one followed by a dropped byte may begin a run).
 inline bool NeedsCare(const char* p, const char* end) {
@@ -390,60 +454,14 @@ TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Source, bool 
 void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, const TRVRawByteString& Text,
                                   bool HTMLCode) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
-  auto unit = [bytes](size_t k) {
+  AppendEncodedUnits(Out, Text.size() / 2, HTMLCode, [bytes](size_t k) {
     return static_cast<unsigned>(bytes[2 * k]) | (static_cast<unsigned>(bytes[2 * k + 1]) << 8);
-  };
-  // The controls HTML text may not hold are dropped as if they had never been there: a
-  // space is the last one when only such controls follow it.
-  auto dropped = [HTMLCode](unsigned c) { return !HTMLCode && RV_IsHTMLForbiddenControl(c); };
-  size_t n = Text.size() / 2;
-  while (n > 0 && dropped(unit(n - 1))) --n;
-  // The text is built in a small buffer that goes over whenever it is nearly full.
-  char buf[1024];
-  size_t len = 0;
-  auto put = [&](const char* s, size_t count) {
-    std::memcpy(buf + len, s, count);
-    len += count;
-  };
-  bool prevSpace = true;
-  for (size_t k = 0; k < n; ++k) {
-    if (len > sizeof buf - 16) {
-      Out.append(buf, len);
-      len = 0;
-    }
-    const unsigned c = unit(k);
-    if (dropped(c)) continue;
-    if (c >= 128) {
-      if (c == 160) {
-        put("&nbsp;", 6);
-        continue;
-      }
-      char ref[12] = {'&', '#'};
-      char* last = std::to_chars(ref + 2, ref + sizeof ref - 1, c).ptr;
-      *last++ = ';';
-      put(ref, static_cast<size_t>(last - ref));
-    } else if (HTMLCode) {
-      buf[len++] = static_cast<char>(c);
-    } else if (c == '&') {
-      put("&amp;", 5);
-    } else if (c == '<') {
-      put("&lt;", 4);
-    } else if (c == '>') {
-      put("&gt;", 4);
-    } else if (c == ' ') {
-      if (prevSpace || k + 1 == n) {
-        put("&nbsp;", 6);
-      } else {
-        buf[len++] = ' ';
-        prevSpace = true;
-        continue;
-      }
-    } else {
-      buf[len++] = static_cast<char>(c);
-    }
-    prevSpace = false;
-  }
-  Out.append(buf, len);
+  });
+}
+
+void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, std::u16string_view Text, bool HTMLCode) {
+  AppendEncodedUnits(Out, Text.size(), HTMLCode,
+                     [Text](size_t k) { return static_cast<unsigned>(Text[k]); });
 }
 
 TRVRawByteString RV_MakeHTMLSymbolStr(const TRVRawByteString& Text) {

@@ -58,6 +58,8 @@ TRVRawByteString RVU_GetHTMLEncodedUnicode(const TRVRawByteString& Text, bool HT
 // The same appended to Out.
 void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, const TRVRawByteString& Text,
                                   bool HTMLCode);
+// The same for text already decoded to UTF-16.
+void RVU_AppendHTMLEncodedUnicode(TRVRawByteString& Out, std::u16string_view Text, bool HTMLCode);
 
 // 8-bit text in the Symbol font as HTML entities (bytes outside 32..254 are dropped;
 // "<", ">" and "&" are escaped).

@@ -26,19 +26,11 @@ std::string CodePageToUTF8(const std::string& S, int CodePage) {
   return S;
 }
 
-// 8-bit text of a code page other than the page's own (1252) as raw UTF-16LE, so that it
-// can be written as character references; false when the text keeps its bytes.
-bool CodePageToRawUnicode(const std::string& S, int CodePage, std::string& Raw) {
+// 8-bit text of a code page other than the page's own (1252) as UTF-16, so that it can
+// be written as character references; false when the text keeps its bytes.
+bool CodePageToWide(const std::string& S, int CodePage, std::u16string& Wide) {
   const int Resolved = PlatformResolveCodePage(CodePage);
-  if (Resolved == 1252) return false;
-  std::u16string wide;
-  if (!PlatformDecode(Resolved, S, wide)) return false;
-  Raw.resize(wide.size() * 2);
-  for (size_t i = 0; i < wide.size(); ++i) {
-    Raw[2 * i] = static_cast<char>(wide[i] & 0xFF);
-    Raw[2 * i + 1] = static_cast<char>(wide[i] >> 8);
-  }
-  return true;
+  return Resolved != 1252 && PlatformDecode(Resolved, S, Wide);
 }
 
 void AppendUTF8(std::string& out, uint32_t cp) {
@@ -246,9 +238,9 @@ void WriteTextForHTML(TRVOutputStream& Stream, TCustomRVData* RVData, const std:
   }
   // The fragment names no character set: text of another code page goes out as
   // character references, as Unicode text does.
-  std::string raw;
-  if (CodePageToRawUnicode(text, codePage, raw))
-    RVU_AppendHTMLEncodedUnicode(Stream.Buffer(), raw, htmlCode);
+  std::u16string wide;
+  if (CodePageToWide(text, codePage, wide))
+    RVU_AppendHTMLEncodedUnicode(Stream.Buffer(), std::u16string_view(wide), htmlCode);
   else
     RV_AppendHTMLStr(Stream.Buffer(), text, htmlCode);
   Stream.Commit();

@@ -151,7 +151,13 @@ TEST(GetHTMLEncodedUnicode, SpacesEntitiesAndReferences) {
       {u"a \u0008", "a&nbsp;"},
       {u"\t\n\f\r\u00A1", "\t\n\f\r&#161;"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(in), false), out);
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(RVU_GetHTMLEncodedUnicode(Raw(in), false), out);
+    // Text already decoded to UTF-16 gives the same.
+    std::string fromWide;
+    RVU_AppendHTMLEncodedUnicode(fromWide, std::u16string_view(in), false);
+    EXPECT_EQ(fromWide, out);
+  }
 }
 
 TEST(GetHTMLEncodedUnicode, LongText) {
