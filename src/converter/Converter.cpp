@@ -81,7 +81,7 @@ int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
     THeldOutput held(out);
     TElementContentCutter cutter("body", held);
     TPrintThread printing(cutter);
-    TRVOutputStream htmlStream(printing);
+    TRVOutputStream htmlStream(printing, TPrintThread::kBlockSize);
     SaveDocument(host.get(), htmlStream, folder);
     printing.Finish();
     cutter.Finish();

@@ -49,6 +49,19 @@ void TPrintThread::Write(const char* Data, size_t Count) {
   if (gathering_.size() >= kBlockSize) Pass();
 }
 
+void TPrintThread::TakeBlock(std::string& Block) {
+  if (direct_ || !gathering_.empty()) {  // in order after what was gathered
+    Write(Block.data(), Block.size());
+    Block.clear();
+    return;
+  }
+  if (failed_.load(std::memory_order_acquire)) Finish();
+  std::string spare = blocks_.TakeSpare();
+  blocks_.Push(std::move(Block));
+  Block = std::move(spare);
+  Block.clear();
+}
+
 void TPrintThread::Pass() {
   if (gathering_.empty()) return;
   blocks_.Push(std::move(gathering_));

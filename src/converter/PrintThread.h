@@ -11,10 +11,11 @@
 #include "BlockQueue.h"
 #include "platform/ByteSink.h"
 
-// Passes what is written to Out, in order, from a second thread. A failure of Out stops
+// Passes what is written to Out, in order, from a second thread; a whole block handed over
+// is queued as it is, without a copy. A failure of Out stops
 // the passing: the blocks after it are dropped, and it is raised to the writer at its
 // next Write or at Finish. Without a thread to be had, the bytes go straight through.
-class TPrintThread final : public TRVByteSink {
+class TPrintThread final : public TRVBlockSink {
  public:
   // Bytes queued before the writer waits.
   static constexpr size_t kMaxQueuedBytes = 1024 * 1024;
@@ -29,6 +30,7 @@ class TPrintThread final : public TRVByteSink {
   TPrintThread& operator=(const TPrintThread&) = delete;
 
   void Write(const char* Data, size_t Count) override;
+  void TakeBlock(std::string& Block) override;
   // Waits until every byte written has been passed on; raises the failure of Out.
   void Finish();
 

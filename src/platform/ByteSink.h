@@ -20,6 +20,14 @@ class TRVStringSink : public TRVByteSink {
   std::string Bytes;
 };
 
+// A sink that can take a whole block: the writer hands its buffer over instead of having
+// it copied, and gets an empty one back.
+class TRVBlockSink : public TRVByteSink {
+ public:
+  // Takes Block's bytes, as Write would; leaves Block empty and ready for more.
+  virtual void TakeBlock(std::string& Block) = 0;
+};
+
 // Many small writes gathered into blocks. Without a sink the stream keeps all it is
 // given (Data()); with one, a full block is passed on and the rest waits for Flush.
 class TRVOutputStream {
@@ -28,12 +36,17 @@ class TRVOutputStream {
 
   TRVOutputStream() = default;
   explicit TRVOutputStream(TRVByteSink& Sink) : sink_(&Sink) { buffer_.reserve(kBlockSize * 2); }
+  // A stream that hands its blocks of BlockSize bytes over whole.
+  TRVOutputStream(TRVBlockSink& Sink, size_t BlockSize)
+      : sink_(&Sink), blockSink_(&Sink), blockSize_(BlockSize) {
+    buffer_.reserve(blockSize_ * 2);
+  }
   TRVOutputStream(const TRVOutputStream&) = delete;
   TRVOutputStream& operator=(const TRVOutputStream&) = delete;
 
   void Write(const char* Data, size_t Count) {
     buffer_.append(Data, Count);
-    if (sink_ && buffer_.size() >= kBlockSize) Flush();
+    if (sink_ && buffer_.size() >= blockSize_) Flush();
   }
   void WriteString(std::string_view S) { Write(S.data(), S.size()); }
   // For writers that build their text in place (escaping, say) rather than in a string
@@ -41,11 +54,16 @@ class TRVOutputStream {
   // block as Write does.
   std::string& Buffer() { return buffer_; }
   void Commit() {
-    if (sink_ && buffer_.size() >= kBlockSize) Flush();
+    if (sink_ && buffer_.size() >= blockSize_) Flush();
   }
   // Passes what waits to the sink; nothing to do without one.
   void Flush() {
     if (!sink_ || buffer_.empty()) return;
+    if (blockSink_) {
+      blockSink_->TakeBlock(buffer_);
+      buffer_.reserve(blockSize_ * 2);
+      return;
+    }
     sink_->Write(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
@@ -56,5 +74,7 @@ class TRVOutputStream {
 
  private:
   TRVByteSink* sink_ = nullptr;
+  TRVBlockSink* blockSink_ = nullptr;
+  size_t blockSize_ = kBlockSize;
   std::string buffer_;
 };

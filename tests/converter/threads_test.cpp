@@ -73,12 +73,23 @@ class TFailingSink : public TRVByteSink {
   size_t failAt_;
 };
 
+// Pieces written and blocks handed over whole arrive in the order they were given.
 TEST(PrintThread, PassesEverythingInOrder) {
   const std::string page = Pattern(3 * TPrintThread::kMaxQueuedBytes + 999);
   TRVStringSink out;
   TPrintThread printing(out);
-  for (size_t at = 0, n = 1; at < page.size(); at += n, n = n * 5 % 70001 + 1)
-    printing.Write(page.data() + at, std::min(n, page.size() - at));
+  std::string block;
+  bool whole = false;
+  for (size_t at = 0, n = 1; at < page.size(); at += n, n = n * 5 % 300007 + 1, whole = !whole) {
+    n = std::min(n, page.size() - at);
+    if (whole) {
+      block.assign(page, at, n);
+      printing.TakeBlock(block);
+      EXPECT_TRUE(block.empty());
+    } else {
+      printing.Write(page.data() + at, n);
+    }
+  }
   printing.Finish();
   EXPECT_EQ(out.Bytes, page);
 }
