@@ -152,6 +152,24 @@ struct TRVRTFReaderProperties::TStyleIndex {
   // Text styles: candidates per key (styles with extended flags never match).
   int TextFiled = 0;
   std::unordered_map<std::string, std::vector<int>> Text;
+  // The last answers found, with what they were found for: most runs repeat a format
+  // met shortly before. An answer stays right while styles are only appended, since a
+  // later style can match only after it.
+  struct TTextHit {
+    bool Used = false;
+    bool Unicode = false, Jump = false, UseHypertextStyles = false;
+    TRVRTFSScriptType ScriptPosition = rtf_ss_Normal;
+    uint8_t Charset = 0;
+    int32_t FontTableIndex = 0, PointSize = 0, LetterSpacingTw = 0, HorizontalScale = 0;
+    TColor TextColor = 0, BackgroundColor = 0;
+    uint64_t StyleBits = 0;
+    uint32_t CodePage = 0;
+    std::string FaceName, FontNameOverride;
+    int StyleNo = -1;
+  };
+  static constexpr size_t kTextHits = 8;
+  TTextHit TextHits[kTextHits];
+  size_t NextTextHit = 0;
   // Without a font table: the Unicode copy of style 0 that takes the wide text its code
   // page cannot hold; -1 until needed.
   int Style0Unicode = -1;
@@ -245,6 +263,19 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   // could carry the flag.
   if (CP.FontStylesEx.Has(rtf_fs_AllCaps)) return -1;
 
+  TStyleIndex& Index = *StyleIndex;
+  auto SameQuery = [&](const TStyleIndex::TTextHit& H) {
+    return H.Used && H.FontTableIndex == CP.FontTableIndex && H.PointSize == CP.PointSize &&
+           H.TextColor == CP.TextColor && H.BackgroundColor == CP.BackgroundColor &&
+           H.StyleBits == CP.FontStyles.Bits() && H.HorizontalScale == CP.HorizontalScale &&
+           H.LetterSpacingTw == CP.LetterSpacingTw && H.ScriptPosition == CP.ScriptPosition &&
+           H.Unicode == Unicode && H.Jump == Jump && H.UseHypertextStyles == UseHypertextStyles &&
+           H.Charset == Font.CharsetCode && H.CodePage == Reader->CodePage &&
+           H.FaceName == Font.FaceName && H.FontNameOverride == CP.FontNameOverride;
+  };
+  for (const TStyleIndex::TTextHit& H : Index.TextHits)
+    if (SameQuery(H)) return H.StyleNo;
+
   const std::string Name =
       RV_AnsiLowerCase(CP.FontNameOverride.empty() ? Font.FaceName : CP.FontNameOverride);
   const uint8_t Charset = IsSymbolOverride(CP.FontNameOverride) ? SYMBOL_CHARSET : Font.CharsetCode;
@@ -252,7 +283,6 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   const int Spacing = Round(CP.LetterSpacingTw * TwipsToPixels);
 
   const TFontInfos& Styles = CurStyle->TextStyles;
-  TStyleIndex& Index = *StyleIndex;
   for (; Index.TextFiled < Styles.Count(); Index.TextFiled++) {
     const TFontInfo& S = Styles.Items(Index.TextFiled);
     if (!S.StyleEx.Empty()) continue;
@@ -274,6 +304,25 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
                                  CharsetCodePage(S.Charset) != CharsetCodePage(Charset)))
       continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
+    TStyleIndex::TTextHit& H = Index.TextHits[Index.NextTextHit];
+    Index.NextTextHit = (Index.NextTextHit + 1) % TStyleIndex::kTextHits;
+    H.Used = true;
+    H.Unicode = Unicode;
+    H.Jump = Jump;
+    H.UseHypertextStyles = UseHypertextStyles;
+    H.ScriptPosition = CP.ScriptPosition;
+    H.Charset = Font.CharsetCode;
+    H.FontTableIndex = CP.FontTableIndex;
+    H.PointSize = CP.PointSize;
+    H.LetterSpacingTw = CP.LetterSpacingTw;
+    H.HorizontalScale = CP.HorizontalScale;
+    H.TextColor = CP.TextColor;
+    H.BackgroundColor = CP.BackgroundColor;
+    H.StyleBits = CP.FontStyles.Bits();
+    H.CodePage = Reader->CodePage;
+    H.FaceName = Font.FaceName;
+    H.FontNameOverride = CP.FontNameOverride;
+    H.StyleNo = i;
     return i;
   }
   return -1;
