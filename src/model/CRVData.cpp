@@ -512,11 +512,15 @@ void TCustomRVData::ConcateRange(int First, int Last,
   Pieces.push_back(std::move(Cur.Text));
 
   auto Finish = [&]() {
-    size_t Total = 0;
-    for (auto& P : Pieces) Total += P.size();
-    Cur.Text.clear();
-    Cur.Text.reserve(Total);
-    for (auto It = Pieces.rbegin(); It != Pieces.rend(); ++It) Cur.Text += *It;
+    if (Pieces.size() == 1) {
+      Cur.Text = std::move(Pieces.front());  // nothing merged into it
+    } else {
+      size_t Total = 0;
+      for (auto& P : Pieces) Total += P.size();
+      Cur.Text.clear();
+      Cur.Text.reserve(Total);
+      for (auto It = Pieces.rbegin(); It != Pieces.rend(); ++It) Cur.Text += *It;
+    }
     Pieces.clear();
     if (HasSubData(Cur.Item.get())) WithSubData.push_back(Cur.Item.get());
     Kept.push_back(std::move(Cur));
