@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -278,11 +279,15 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
   KeywordParam = 0;
   if (IsEOF()) return rtf_ec_EndOfFile;
   uint8_t c = GetC();
-  if (!IsLetter(c)) return TranslateKeyword(std::string(1, static_cast<char>(c)), 0, false);
+  if (!IsLetter(c)) {
+    const char symbol = static_cast<char>(c);
+    return TranslateKeyword(std::string_view(&symbol, 1), 0, false);
+  }
 
   // Letters. A word longer than any in the table can match nothing, so only its first
   // kMaxControlWordLength letters are kept (one more than that marks it as too long).
-  std::string word;
+  char word[kMaxControlWordLength + 1];
+  size_t wordLength = 0;
   if (!CharPushedBack) {
     // When the rest of the word, its number and the byte after them all lie in the read
     // buffer, they are read straight from it: the same bytes the loops below would take.
@@ -296,10 +301,11 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
     const char* digits = p;
     while (p < end && IsDigit(static_cast<uint8_t>(*p)) && p - digits <= 10) ++p;
     if (p < end && (p - digits <= 10)) {
-      word.reserve(static_cast<size_t>(letters - begin) + 1);
-      word += static_cast<char>(c);
-      word.append(begin, std::min<size_t>(static_cast<size_t>(letters - begin),
-                                          kMaxControlWordLength));
+      word[0] = static_cast<char>(c);
+      const size_t rest =
+          std::min<size_t>(static_cast<size_t>(letters - begin), kMaxControlWordLength);
+      std::memcpy(word + 1, begin, rest);
+      wordLength = rest + 1;
       const bool hasParam = p > digits;
       int64_t v = 0;
       for (const char* d = digits; d < p; ++d) {
@@ -313,11 +319,11 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
       if (*next == ' ') ++next;
       BufferIndex += static_cast<size_t>(next - begin);
       LastChar = static_cast<uint8_t>(next[-1]);
-      return TranslateKeyword(word, KeywordParam, hasParam);
+      return TranslateKeyword(std::string_view(word, wordLength), KeywordParam, hasParam);
     }
   }
   do {
-    if (word.size() <= kMaxControlWordLength) word += static_cast<char>(c);
+    if (wordLength <= kMaxControlWordLength) word[wordLength++] = static_cast<char>(c);
     c = GetC();
   } while (IsLetter(c) && !IsEOF());
 
@@ -338,7 +344,7 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
     KeywordParam = static_cast<int32_t>(negative ? -v : v);
   }
   if (c != ' ') UngetC();  // a space delimiter belongs to the word
-  return TranslateKeyword(word, KeywordParam, hasParam);
+  return TranslateKeyword(std::string_view(word, wordLength), KeywordParam, hasParam);
 }
 
 TRVRTFErrorCode TRVRTFReader::ParseSpecialKeyword(TRTFIPFN Id) {

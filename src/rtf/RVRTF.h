@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ByteSource.h"
@@ -65,7 +66,7 @@ struct TRVRTFsymbol {
 // The table, sorted by ControlWord in byte order on the first call.
 const std::vector<TRVRTFsymbol>& RVRTFKeywordTable();
 // Row index of word in RVRTFKeywordTable(), or -1.
-int FindKeyword(const std::string& Word);
+int FindKeyword(std::string_view Word);
 
 // ---- The reader
 // -----------------------------------------------------------------------------------
@@ -152,7 +153,7 @@ class TRVRTFReader {
   TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);
 
   // ---- Dispatch (RVRTFKeywords.cpp) ----
-  TRVRTFErrorCode TranslateKeyword(const std::string& Word, int32_t Param, bool HasParam);
+  TRVRTFErrorCode TranslateKeyword(std::string_view Word, int32_t Param, bool HasParam);
 
   // ---- Properties by destination and by concern (RVRTFProperties.cpp) ----
   TRVRTFErrorCode ApplyPropChange(TRTFIPROP PropId, int32_t Value);

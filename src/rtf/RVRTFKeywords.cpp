@@ -421,51 +421,51 @@ namespace {
 // once beside the table, so a look-up costs one hash and usually one comparison.
 class TKeywordIndex {
  public:
-  explicit TKeywordIndex(const std::vector<TRVRTFsymbol>& Table) : table_(Table) {
+  explicit TKeywordIndex(const std::vector<TRVRTFsymbol>& Table) {
     size_t size = 16;
     while (size < Table.size() * 2) size *= 2;
-    slots_.assign(size, -1);
-    lengths_.reserve(Table.size());
+    slots_.assign(size, TSlot());
     for (size_t i = 0; i < Table.size(); ++i) {
       const size_t length = std::strlen(Table[i].ControlWord);
-      lengths_.push_back(length);
       size_t at = Hash(Table[i].ControlWord, length) & (size - 1);
-      while (slots_[at] >= 0) at = (at + 1) & (size - 1);
-      slots_[at] = static_cast<int>(i);
+      while (slots_[at].Row >= 0) at = (at + 1) & (size - 1);
+      slots_[at] = {Table[i].ControlWord, static_cast<uint32_t>(length), static_cast<int>(i)};
     }
   }
-  int Find(const std::string& Word) const {
+  int Find(std::string_view Word) const {
     const size_t mask = slots_.size() - 1;
     for (size_t at = Hash(Word.data(), Word.size()) & mask;; at = (at + 1) & mask) {
-      const int row = slots_[at];
-      if (row < 0) return -1;
-      const auto r = static_cast<size_t>(row);
-      if (lengths_[r] == Word.size() &&
-          std::memcmp(table_[r].ControlWord, Word.data(), Word.size()) == 0)
-        return row;
+      const TSlot& slot = slots_[at];
+      if (slot.Row < 0) return -1;
+      if (slot.Length == Word.size() && std::memcmp(slot.Word, Word.data(), Word.size()) == 0)
+        return slot.Row;
     }
   }
 
  private:
+  // A row with its word, so that a look-up reads one slot.
+  struct TSlot {
+    const char* Word = nullptr;
+    uint32_t Length = 0;
+    int Row = -1;
+  };
   static size_t Hash(const char* s, size_t n) {
     uint64_t h = 14695981039346656037ull;  // FNV-1a
     for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(s[i])) * 1099511628211ull;
     return static_cast<size_t>(h ^ (h >> 29));
   }
-  const std::vector<TRVRTFsymbol>& table_;
-  std::vector<int> slots_;
-  std::vector<size_t> lengths_;
+  std::vector<TSlot> slots_;
 };
 
 }  // namespace
 
-int FindKeyword(const std::string& Word) {
+int FindKeyword(std::string_view Word) {
   // Process-wide like the table, built once; read-only afterwards.
   static const TKeywordIndex index(RVRTFKeywordTable());
   return index.Find(Word);
 }
 
-TRVRTFErrorCode TRVRTFReader::TranslateKeyword(const std::string& Word, int32_t Param,
+TRVRTFErrorCode TRVRTFReader::TranslateKeyword(std::string_view Word, int32_t Param,
                                                bool HasParam) {
   int index = FindKeyword(Word);
   if (index < 0) {
