@@ -47,6 +47,7 @@ void TRVRTFReader::Clear() {
   ListTable = RVRTFNewRecord<TRVRTFListTable97>();
   ListOverrideTable = RVRTFNewRecord<TRVRTFListOverrideTable97>();
   StateStack.clear();
+  StateDepth = 0;
   RTFState.Reset();
   PendingText.clear();
   PendingWideText.clear();
@@ -369,11 +370,12 @@ TRVRTFErrorCode TRVRTFReader::ParseSpecialKeyword(TRTFIPFN Id) {
 // ======================================================================================
 
 TRVRTFErrorCode TRVRTFReader::PushRtfState() {
-  if (StateStack.size() >= kMaxGroupDepth) return rtf_ec_StackOverflow;
+  if (StateDepth >= kMaxGroupDepth) return rtf_ec_StackOverflow;
   try {
-    auto saved = std::make_unique<TRVRTFReaderState>();
-    saved->Assign(RTFState);
-    StateStack.push_back(std::move(saved));
+    if (StateDepth == StateStack.size())
+      StateStack.push_back(std::make_unique<TRVRTFReaderState>());
+    StateStack[StateDepth]->Assign(RTFState);
+    StateDepth++;
   } catch (const std::bad_alloc&) {
     return rtf_ec_StackOverflow;
   }
@@ -387,12 +389,12 @@ TRVRTFErrorCode TRVRTFReader::PushRtfState() {
 }
 
 TRVRTFErrorCode TRVRTFReader::PopRtfState() {
-  if (StateStack.empty()) return rtf_ec_StackUnderflow;
-  if (StateStack.size() == 1) {
+  if (StateDepth == 0) return rtf_ec_StackUnderflow;
+  if (StateDepth == 1) {
     UpdateMarker();
     if (OnEndParsing) OnEndParsing(this);
   }
-  TRVRTFReaderState& saved = *StateStack.back();
+  TRVRTFReaderState& saved = *StateStack[StateDepth - 1];
   if (RTFState.Destination == rdsStyleSheetEntry && saved.Destination == rdsStyleSheet &&
       StyleSheet.Last())
     StyleSheet.Last()->Assign(RTFState);
@@ -412,9 +414,9 @@ TRVRTFErrorCode TRVRTFReader::PopRtfState() {
     OnHeaderFooter(this, RTFState.HeaderFooterType, false, supported);
   }
   TRTFrds closing = RTFState.Destination;
-  RTFState.Assign(saved);
+  RTFState.TakeFrom(saved);  // the saved state is assigned anew before it is read again
   if (closing == rdsPN && RTFState.Destination != rdsPN && PNMarker) EndPNGroup();
-  StateStack.pop_back();
+  StateDepth--;
   GroupLevel--;
   return rtf_ec_OK;
 }

@@ -275,12 +275,15 @@ class TRVRTFReader {
   TRVUnicodeString PendingWideText;
   bool ForceTextEvent = false;
 
+  // The saved states of the open groups are the first StateDepth; those after them are
+  // kept from deeper groups already closed, to be assigned again.
   std::vector<std::unique_ptr<TRVRTFReaderState>> StateStack;
+  size_t StateDepth = 0;
 
   int32_t KeywordParam = 0;
   bool SkipIfUnknown = false;
   int32_t BinaryCount = 0;
-  int32_t SkipCount = 0;       // fallback bytes still to drop after \u
+  int32_t SkipCount = 0;  // fallback bytes still to drop after \u
   // Cell ends since the last row end, and the row definition that a \trowd among them
   // replaced: a row keeps the definition its cells were written with.
   int32_t CellsInRow = 0;

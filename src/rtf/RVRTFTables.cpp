@@ -123,6 +123,10 @@ void TRVRTFCellPropsList::AssignItems(const TRVRTFCellPropsList& Source) {
   FirstPercentFlag = Count();
 }
 
+void TRVRTFCellPropsList::ClearWidthInPercent() {
+  FirstPercentFlag = Count();
+}
+
 void TRVRTFCellPropsList::DeleteLast() {
   if (!Top) return;
   Version++;
@@ -238,6 +242,22 @@ void TRVRTFRecordOps<TRVRTFRowProperties>::Assign(TRVRTFRowProperties& dst,
 
 void TRVRTFRecordOps<TRVRTFRowProperties>::Free(TRVRTFRowProperties* p) {
   delete p;
+}
+
+void RVRTFTakeRowProps(TRVRTFOwned<TRVRTFRowProperties>& dst,
+                       TRVRTFOwned<TRVRTFRowProperties>& src) {
+  if (!src) {
+    dst.reset();
+    return;
+  }
+  // Assign keeps these two of the record it overwrites (a new record has them false).
+  const bool widthInPercent = dst && dst->WidthInPercent;
+  const bool headerRow = dst && dst->HeaderRow;
+  dst.swap(src);
+  dst->WidthInPercent = widthInPercent;
+  dst->HeaderRow = headerRow;
+  // The cells' WidthInPercent marks, which an assigned list clears.
+  dst->CellList.ClearWidthInPercent();
 }
 
 TRVRTFRowProperties* TRVRTFReaderState::GetRowProps() {

@@ -61,6 +61,8 @@ class TRVRTFCellPropsList {
   TRVRTFCellProperties* AddNew();
   // Replaces the content with copies of Source's cells (WidthInPercent cleared).
   void AssignItems(const TRVRTFCellPropsList& Source);
+  // Every cell counts as WidthInPercent false, as in a copied list.
+  void ClearWidthInPercent();
   void DeleteLast();
   void Clear();
   bool IsWidthInPercent(int Index) const;

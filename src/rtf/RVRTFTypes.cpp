@@ -72,10 +72,12 @@ void TRVRTFParaBorder::Reset() {
 
 void TRVRTFParaBorder::Assign(const TRVRTFParaBorder& Source) {
   for (int i = 0; i < 4; i++) {
-    if (Source.Sides[i])
-      Sides[i] = std::make_unique<TRVRTFBorderSide>(*Source.Sides[i]);
-    else
+    if (!Source.Sides[i])
       Sides[i].reset();
+    else if (Sides[i])
+      *Sides[i] = *Source.Sides[i];
+    else
+      Sides[i] = std::make_unique<TRVRTFBorderSide>(*Source.Sides[i]);
   }
 }
 
@@ -114,6 +116,26 @@ void TRVRTFParaProperties::Reset() {
 
 void TRVRTFParaProperties::Assign(const TRVRTFParaProperties& Source) {
   if (this == &Source) return;
+  AssignValues(Source);
+  if (!Source.Border)
+    Border.reset();
+  else if (Border)
+    Border->Assign(*Source.Border);
+  else
+    Border = std::make_unique<TRVRTFParaBorder>(*Source.Border);
+  MarkerProps.Share(Source.MarkerProps);
+  Tabs.Share(Source.Tabs);
+}
+
+void TRVRTFParaProperties::TakeFrom(TRVRTFParaProperties& Source) {
+  if (this == &Source) return;
+  AssignValues(Source);
+  Border.swap(Source.Border);
+  MarkerProps.Take(Source.MarkerProps);
+  Tabs.Take(Source.Tabs);
+}
+
+void TRVRTFParaProperties::AssignValues(const TRVRTFParaProperties& Source) {
   LeftIndentTw = Source.LeftIndentTw;
   RightIndentTw = Source.RightIndentTw;
   FirstIndentTw = Source.FirstIndentTw;
@@ -134,9 +156,6 @@ void TRVRTFParaProperties::Assign(const TRVRTFParaProperties& Source) {
   KeepWithNext = Source.KeepWithNext;
   KeepTableOpen = Source.KeepTableOpen;
   TabsFinalized = Source.TabsFinalized;
-  Border = Source.Border ? std::make_unique<TRVRTFParaBorder>(*Source.Border) : nullptr;
-  MarkerProps.Share(Source.MarkerProps);
-  Tabs.Share(Source.Tabs);
 }
 
 TRVRTFParaBorder* TRVRTFParaProperties::GetBorder() {
@@ -235,6 +254,21 @@ void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
   DocProperties.Assign(Source.DocProperties);
   // Row widths in percent and the header-row mark stay as the group left them.
   RVRTFAssignRecord(RowProps, Source.RowProps);
+  CurrentBorderType = Source.CurrentBorderType;
+  Destination = Source.Destination;
+  InputState = Source.InputState;
+  HeaderFooterType = Source.HeaderFooterType;
+  FallbackLength = Source.FallbackLength;
+}
+
+void TRVRTFReaderState::TakeFrom(TRVRTFReaderState& Source) {
+  if (this == &Source) return;
+  DefaultLanguage = Source.DefaultLanguage;
+  CharProperties.Assign(Source.CharProperties);
+  ParaProperties.TakeFrom(Source.ParaProperties);
+  SectionProperties.Assign(Source.SectionProperties);
+  DocProperties.Assign(Source.DocProperties);
+  RVRTFTakeRowProps(RowProps, Source.RowProps);
   CurrentBorderType = Source.CurrentBorderType;
   Destination = Source.Destination;
   InputState = Source.InputState;

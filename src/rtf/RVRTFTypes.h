@@ -445,6 +445,11 @@ template <class T>
 TRVRTFOwned<T> RVRTFNewRecord() {
   return TRVRTFOwned<T>(TRVRTFRecordOps<T>::New());
 }
+// dst takes the values of the row definition src as RVRTFAssignRecord gives them, taking
+// src's record instead of copying it; src is left with dst's old record (RVRTFTables.cpp).
+void RVRTFTakeRowProps(TRVRTFOwned<TRVRTFRowProperties>& dst,
+                       TRVRTFOwned<TRVRTFRowProperties>& src);
+
 // A deep copy of src, or none when src is none.
 template <class T>
 TRVRTFOwned<T> RVRTFCopyRecord(const TRVRTFOwned<T>& src) {
@@ -475,6 +480,8 @@ class TRVRTFShared {
   void reset() { P.reset(); }
   // Shares Source's record (none when Source has none).
   void Share(const TRVRTFShared& Source) { P = Source.P; }
+  // Takes Source's record; Source is left with none.
+  void Take(TRVRTFShared& Source) { P = std::move(Source.P); }
   // The record for a change: created (reset) when missing, copied when shared.
   T* Mutable() {
     if (!P)
@@ -597,6 +604,9 @@ class TRVRTFParaProperties {
   void Reset();
   // Copies every field; border, marker and tabs deeply (freed when the source has none).
   void Assign(const TRVRTFParaProperties& Source);
+  // The same values as Assign, taking Source's border, marker and tabs instead of
+  // copying them; Source keeps this object's old border and no marker or tabs.
+  void TakeFrom(TRVRTFParaProperties& Source);
 
   // Created on first use.
   TRVRTFParaBorder* GetBorder();
@@ -631,6 +641,9 @@ class TRVRTFParaProperties {
   bool TabsFinalized = false;                                      // set by Finalize
 
  private:
+  // Every field but border, marker and tabs.
+  void AssignValues(const TRVRTFParaProperties& Source);
+
   std::unique_ptr<TRVRTFParaBorder> Border;
   TRVRTFShared<TRVRTFMarkerProperties> MarkerProps;  // from a \pn group
   TRVRTFShared<TRVRTFTabList> Tabs;
@@ -714,6 +727,10 @@ class TRVRTFReaderState {
   void Reset();
   // Copies the fields that follow groups (see the field comments).
   void Assign(const TRVRTFReaderState& Source);
+  // The same values as Assign, taking Source's records where Assign copies them
+  // (closing a group: the saved state is not read again before it is assigned anew).
+  // Source is left with valid records of unspecified values.
+  void TakeFrom(TRVRTFReaderState& Source);
 
   // Row properties, created on first use (RVRTFTables.cpp).
   TRVRTFRowProperties* GetRowProps();
