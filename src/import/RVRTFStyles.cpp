@@ -152,9 +152,9 @@ struct TRVRTFReaderProperties::TStyleIndex {
   // Text styles: candidates per key (styles with extended flags never match).
   int TextFiled = 0;
   std::unordered_map<std::string, std::vector<int>> Text;
-  // The last answers found, with what they were found for: most runs repeat a format
-  // met shortly before. An answer stays right while styles are only appended, since a
-  // later style can match only after it.
+  // Answers found, with what they were found for, in a table indexed by a hash of the
+  // character properties: most runs repeat a format met before. An answer stays right
+  // while styles are only appended, since a later style can match only after it.
   struct TTextHit {
     bool Used = false;
     bool Unicode = false, Jump = false, UseHypertextStyles = false;
@@ -167,9 +167,8 @@ struct TRVRTFReaderProperties::TStyleIndex {
     std::string FaceName, FontNameOverride;
     int StyleNo = -1;
   };
-  static constexpr size_t kTextHits = 8;
+  static constexpr size_t kTextHits = 256;  // a power of two
   TTextHit TextHits[kTextHits];
-  size_t NextTextHit = 0;
   // Without a font table: the Unicode copy of style 0 that takes the wide text its code
   // page cannot hold; -1 until needed.
   int Style0Unicode = -1;
@@ -273,8 +272,16 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
            H.Charset == Font.CharsetCode && H.CodePage == Reader->CodePage &&
            H.FaceName == Font.FaceName && H.FontNameOverride == CP.FontNameOverride;
   };
-  for (const TStyleIndex::TTextHit& H : Index.TextHits)
-    if (SameQuery(H)) return H.StyleNo;
+  uint64_t HitHash = static_cast<uint64_t>(CP.FontTableIndex);
+  for (uint64_t V :
+       {static_cast<uint64_t>(CP.PointSize), static_cast<uint64_t>(CP.TextColor),
+        static_cast<uint64_t>(CP.BackgroundColor), CP.FontStyles.Bits(),
+        static_cast<uint64_t>(CP.HorizontalScale), static_cast<uint64_t>(CP.LetterSpacingTw),
+        static_cast<uint64_t>(CP.ScriptPosition) * 4 + Unicode * 2 + Jump})
+    HitHash = (HitHash ^ V) * 0x100000001B3ull;
+  TStyleIndex::TTextHit& Hit =
+      Index.TextHits[(HitHash ^ (HitHash >> 32)) & (TStyleIndex::kTextHits - 1)];
+  if (SameQuery(Hit)) return Hit.StyleNo;
 
   const std::string Name =
       RV_AnsiLowerCase(CP.FontNameOverride.empty() ? Font.FaceName : CP.FontNameOverride);
@@ -304,8 +311,7 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
                                  CharsetCodePage(S.Charset) != CharsetCodePage(Charset)))
       continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
-    TStyleIndex::TTextHit& H = Index.TextHits[Index.NextTextHit];
-    Index.NextTextHit = (Index.NextTextHit + 1) % TStyleIndex::kTextHits;
+    TStyleIndex::TTextHit& H = Hit;
     H.Used = true;
     H.Unicode = Unicode;
     H.Jump = Jump;
