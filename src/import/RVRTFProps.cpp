@@ -396,7 +396,9 @@ std::unique_ptr<TCustomRVItemInfo> TRVRTFReaderProperties::CreateTextItem(
   } else {
     Text = AnsiText;
   }
-  Text = CurRVData->ReplaceTabs(Text, StyleNo, false);
+  // Text without a tab byte comes back from ReplaceTabs as it went in.
+  if (Text.find('\t') != TRVRawByteString::npos)
+    Text = CurRVData->ReplaceTabs(Text, StyleNo, false);
 
   int32_t Tag = 0;
   TRVRawByteString Target, Hint, Extras;
