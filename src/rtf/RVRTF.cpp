@@ -40,7 +40,7 @@ TRVRTFReader::TRVRTFReader()
 TRVRTFReader::~TRVRTFReader() = default;
 
 void TRVRTFReader::Clear() {
-  RVRTFKeywordTable();  // sorts the table on first use
+  KeywordRows = RVRTFKeywordTable().data();  // sorts the table on first use
   StyleSheet.Clear();
   FontList.Clear();
   ColorTable.Clear();

@@ -280,6 +280,7 @@ class TRVRTFReader {
   std::vector<std::unique_ptr<TRVRTFReaderState>> StateStack;
   size_t StateDepth = 0;
 
+  const TRVRTFsymbol* KeywordRows = nullptr;  // RVRTFKeywordTable(), set by Clear
   int32_t KeywordParam = 0;
   bool SkipIfUnknown = false;
   int32_t BinaryCount = 0;

@@ -475,7 +475,7 @@ TRVRTFErrorCode TRVRTFReader::TranslateKeyword(std::string_view Word, int32_t Pa
     return rtf_ec_OK;
   }
   SkipIfUnknown = false;
-  const TRVRTFsymbol& sym = RVRTFKeywordTable()[static_cast<size_t>(index)];
+  const TRVRTFsymbol& sym = KeywordRows[index];
   switch (sym.WordKind) {
     case rtf_kwd_Char:
       if (SkipCount > 0) {  // a \u fallback
