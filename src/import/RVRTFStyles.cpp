@@ -181,6 +181,24 @@ struct TRVRTFReaderProperties::TStyleIndex {
   };
   int ParaFiled = 0;
   std::unordered_map<std::string, TParaCandidates> Para;
+  // Answers found, with the paragraph values they were found for, by a hash of them
+  // (as TextHits).
+  struct TParaHit {
+    bool Used = false;
+    bool CompareTabs = false;
+    TRVAlignment Alignment = rvaLeft;
+    int32_t LeftIndentTw = 0, RightIndentTw = 0, FirstIndentTw = 0;
+    int32_t SpaceBeforeTw = 0, SpaceAfterTw = 0, LineSpacingValue = 0;
+    uint8_t LineSpacingIsMultiple = 0;
+    TColor BackgroundColor = 0;
+    bool KeepLinesTogether = false, KeepWithNext = false;
+    bool Visible[4] = {false, false, false, false};
+    TRVRTFReaderProperties::TParaBorderDesc Border;
+    std::vector<TRVRTFTab> Tabs;  // compared when CompareTabs
+    int ParaNo = -1;
+  };
+  static constexpr size_t kParaHits = 64;  // a power of two
+  TParaHit ParaHits[kParaHits];
 };
 
 void TRVRTFReaderProperties::ResetStyleSearches() {
@@ -521,76 +539,144 @@ TParaMetrics ComputeMetrics(const TRVRTFParaProperties& PP, double K,
 
 int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
   const TRVRTFParaProperties& PP = Reader->RTFState.ParaProperties;
-  const TParaMetrics M = ComputeMetrics(PP, TwipsToPixels, Border);
-  const int64_t L = std::llabs(static_cast<int64_t>(PP.LineSpacingValue)) * 100 / 240;
   const TRVRTFTabList* Tabs = PP.HasTabs() ? PP.FindTabs() : nullptr;
   const int TabCount = Tabs ? Tabs->Count() : 0;
   const TRVRTFParaBorder* B = PP.FindBorder();
   const TRVAlignment Alignment = static_cast<TRVAlignment>(PP.ParaAlignment);
 
   const bool CompareTabs = CurStyle->SpacesInTab <= 0;
+  const bool Visible[4] = {
+      SideType(B, rtf_side_Left) != rtf_brdr_None, SideType(B, rtf_side_Top) != rtf_brdr_None,
+      SideType(B, rtf_side_Right) != rtf_brdr_None, SideType(B, rtf_side_Bottom) != rtf_brdr_None};
 
   const TParaInfos& Styles = CurStyle->ParaStyles;
   if (!StyleIndex) ResetStyleSearches();
   TStyleIndex& Index = *StyleIndex;
-  for (; Index.ParaFiled < Styles.Count(); Index.ParaFiled++) {
-    const int i = Index.ParaFiled;
-    const TParaInfo& S = Styles.Items(i);
-    TKeyBuilder K;
-    ParaKeyStart(K, S.Alignment, S.LeftIndent, S.RightIndent, S.FirstIndent, S.SpaceBefore,
-                 S.SpaceAfter, S.Background.Color, S.Options.Has(rvpaoKeepLinesTogether),
-                 S.Options.Has(rvpaoKeepWithNext));
-    if (CompareTabs) {
-      K.Int(S.Tabs.Count());
-      for (int k = 0; k < S.Tabs.Count(); k++) {
-        const TRVTabInfo& St = S.Tabs.GetItem(k);
-        AddTabKey(K, St.GetPosition(), St.Align, St.Leader);
-      }
-    }
-    const TRVBorder& Sb = S.Border;
-    const bool Visible[4] = {Sb.VisibleBorders.Left, Sb.VisibleBorders.Top, Sb.VisibleBorders.Right,
-                             Sb.VisibleBorders.Bottom};
-    AddBorderKey(K, Sb.Style != rvbNone, Sb.Style, Sb.Width, Sb.InternalWidth, Sb.Color, Visible,
-                 Sb.BorderOffsets);
-    TStyleIndex::TParaCandidates& C = Index.Para[K.Key];
-    if (C.First < 0) C.First = i;
-    if (S.LineSpacingType == rvlsSpaceBetween) {
-      if (S.LineSpacing <= 1 && C.FirstSpaceBetweenUpTo1 < 0) C.FirstSpaceBetweenUpTo1 = i;
-    } else {
-      if (S.LineSpacing < 100 && C.FirstPercentBelow100 < 0) C.FirstPercentBelow100 = i;
-      C.FirstPercent.emplace(S.LineSpacing, i);  // keeps the first of each value
-    }
-  }
 
-  TKeyBuilder K;
-  ParaKeyStart(K, Alignment, M.Left, M.Right, M.First, M.Before, M.After, PP.BackgroundColor,
-               PP.KeepLinesTogether, PP.KeepWithNext);
-  if (CompareTabs) {
-    K.Int(TabCount);
+  auto SameTabs = [&](const std::vector<TRVRTFTab>& HitTabs) {
+    if (!CompareTabs) return true;
+    if (static_cast<int>(HitTabs.size()) != TabCount) return false;
     for (int k = 0; k < TabCount; k++) {
       const TRVRTFTab& T = Tabs->Get(k);
-      AddTabKey(K, Round(T.PositionTw * TwipsToPixels), MapTabAlign(T.TabAlign),
-                MapTabLeader(T.TabLeader));
+      const TRVRTFTab& H = HitTabs[static_cast<size_t>(k)];
+      if (T.PositionTw != H.PositionTw || T.TabAlign != H.TabAlign || T.TabLeader != H.TabLeader ||
+          T.ListTab != H.ListTab)
+        return false;
     }
-  }
-  const bool Visible[4] = {
-      SideType(B, rtf_side_Left) != rtf_brdr_None, SideType(B, rtf_side_Top) != rtf_brdr_None,
-      SideType(B, rtf_side_Right) != rtf_brdr_None, SideType(B, rtf_side_Bottom) != rtf_brdr_None};
-  AddBorderKey(K, Border.HasOffsets, Border.Style, Border.Width, Border.InternalWidth, Border.Color,
-               Visible, Border.Offsets);
-  auto It = Index.Para.find(K.Key);
-  if (It == Index.Para.end()) return -1;
-  const TStyleIndex::TParaCandidates& C = It->second;
-  // Without the multiple flag the line spacing is not compared.
-  if (!PP.LineSpacingIsMultiple) return C.First;
-  int Result = -1;
-  auto Take = [&Result](int i) {
-    if (i >= 0 && (Result < 0 || i < Result)) Result = i;
+    return true;
   };
-  auto Same = C.FirstPercent.find(L);
-  if (Same != C.FirstPercent.end()) Take(Same->second);
-  if (L < 100) Take(C.FirstPercentBelow100);
-  if (L <= 100) Take(C.FirstSpaceBetweenUpTo1);
+  auto SameQuery = [&](const TStyleIndex::TParaHit& H) {
+    const TParaBorderDesc& HB = H.Border;
+    return H.Used && H.CompareTabs == CompareTabs && H.Alignment == Alignment &&
+           H.LeftIndentTw == PP.LeftIndentTw && H.RightIndentTw == PP.RightIndentTw &&
+           H.FirstIndentTw == PP.FirstIndentTw && H.SpaceBeforeTw == PP.SpaceBeforeTw &&
+           H.SpaceAfterTw == PP.SpaceAfterTw && H.LineSpacingValue == PP.LineSpacingValue &&
+           H.LineSpacingIsMultiple == PP.LineSpacingIsMultiple &&
+           H.BackgroundColor == PP.BackgroundColor && H.KeepLinesTogether == PP.KeepLinesTogether &&
+           H.KeepWithNext == PP.KeepWithNext &&
+           std::equal(std::begin(Visible), std::end(Visible), std::begin(H.Visible)) &&
+           HB.Style == Border.Style && HB.Width == Border.Width &&
+           HB.InternalWidth == Border.InternalWidth && HB.Color == Border.Color &&
+           HB.HasOffsets == Border.HasOffsets && HB.Offsets.Left == Border.Offsets.Left &&
+           HB.Offsets.Top == Border.Offsets.Top && HB.Offsets.Right == Border.Offsets.Right &&
+           HB.Offsets.Bottom == Border.Offsets.Bottom && SameTabs(H.Tabs);
+  };
+  uint64_t HitHash = static_cast<uint64_t>(Alignment) * 2 + CompareTabs;
+  for (uint64_t V :
+       {static_cast<uint64_t>(PP.LeftIndentTw), static_cast<uint64_t>(PP.RightIndentTw),
+        static_cast<uint64_t>(PP.FirstIndentTw), static_cast<uint64_t>(PP.SpaceBeforeTw),
+        static_cast<uint64_t>(PP.SpaceAfterTw), static_cast<uint64_t>(PP.LineSpacingValue),
+        static_cast<uint64_t>(PP.BackgroundColor), static_cast<uint64_t>(TabCount),
+        static_cast<uint64_t>(Border.Style) * 8 + PP.LineSpacingIsMultiple * 4 +
+            PP.KeepLinesTogether * 2 + PP.KeepWithNext})
+    HitHash = (HitHash ^ V) * 0x100000001B3ull;
+  TStyleIndex::TParaHit& Hit =
+      Index.ParaHits[(HitHash ^ (HitHash >> 32)) & (TStyleIndex::kParaHits - 1)];
+  // The search through the index, for what the remembered answers do not hold.
+  auto Search = [&]() -> int {
+    const TParaMetrics M = ComputeMetrics(PP, TwipsToPixels, Border);
+    const int64_t L = std::llabs(static_cast<int64_t>(PP.LineSpacingValue)) * 100 / 240;
+    for (; Index.ParaFiled < Styles.Count(); Index.ParaFiled++) {
+      const int i = Index.ParaFiled;
+      const TParaInfo& S = Styles.Items(i);
+      TKeyBuilder K;
+      ParaKeyStart(K, S.Alignment, S.LeftIndent, S.RightIndent, S.FirstIndent, S.SpaceBefore,
+                   S.SpaceAfter, S.Background.Color, S.Options.Has(rvpaoKeepLinesTogether),
+                   S.Options.Has(rvpaoKeepWithNext));
+      if (CompareTabs) {
+        K.Int(S.Tabs.Count());
+        for (int k = 0; k < S.Tabs.Count(); k++) {
+          const TRVTabInfo& St = S.Tabs.GetItem(k);
+          AddTabKey(K, St.GetPosition(), St.Align, St.Leader);
+        }
+      }
+      const TRVBorder& Sb = S.Border;
+      const bool SVisible[4] = {Sb.VisibleBorders.Left, Sb.VisibleBorders.Top,
+                                Sb.VisibleBorders.Right, Sb.VisibleBorders.Bottom};
+      AddBorderKey(K, Sb.Style != rvbNone, Sb.Style, Sb.Width, Sb.InternalWidth, Sb.Color, SVisible,
+                   Sb.BorderOffsets);
+      TStyleIndex::TParaCandidates& C = Index.Para[K.Key];
+      if (C.First < 0) C.First = i;
+      if (S.LineSpacingType == rvlsSpaceBetween) {
+        if (S.LineSpacing <= 1 && C.FirstSpaceBetweenUpTo1 < 0) C.FirstSpaceBetweenUpTo1 = i;
+      } else {
+        if (S.LineSpacing < 100 && C.FirstPercentBelow100 < 0) C.FirstPercentBelow100 = i;
+        C.FirstPercent.emplace(S.LineSpacing, i);  // keeps the first of each value
+      }
+    }
+
+    TKeyBuilder K;
+    ParaKeyStart(K, Alignment, M.Left, M.Right, M.First, M.Before, M.After, PP.BackgroundColor,
+                 PP.KeepLinesTogether, PP.KeepWithNext);
+    if (CompareTabs) {
+      K.Int(TabCount);
+      for (int k = 0; k < TabCount; k++) {
+        const TRVRTFTab& T = Tabs->Get(k);
+        AddTabKey(K, Round(T.PositionTw * TwipsToPixels), MapTabAlign(T.TabAlign),
+                  MapTabLeader(T.TabLeader));
+      }
+    }
+    AddBorderKey(K, Border.HasOffsets, Border.Style, Border.Width, Border.InternalWidth,
+                 Border.Color, Visible, Border.Offsets);
+    auto It = Index.Para.find(K.Key);
+    if (It == Index.Para.end()) return -1;
+    const TStyleIndex::TParaCandidates& C = It->second;
+    // Without the multiple flag the line spacing is not compared.
+    if (!PP.LineSpacingIsMultiple) return C.First;
+    int Result = -1;
+    auto Take = [&Result](int i) {
+      if (i >= 0 && (Result < 0 || i < Result)) Result = i;
+    };
+    auto Same = C.FirstPercent.find(L);
+    if (Same != C.FirstPercent.end()) Take(Same->second);
+    if (L < 100) Take(C.FirstPercentBelow100);
+    if (L <= 100) Take(C.FirstSpaceBetweenUpTo1);
+    return Result;
+  };
+
+  if (SameQuery(Hit)) return Hit.ParaNo;
+  const int Result = Search();
+  if (Result >= 0) {
+    Hit.Used = true;
+    Hit.CompareTabs = CompareTabs;
+    Hit.Alignment = Alignment;
+    Hit.LeftIndentTw = PP.LeftIndentTw;
+    Hit.RightIndentTw = PP.RightIndentTw;
+    Hit.FirstIndentTw = PP.FirstIndentTw;
+    Hit.SpaceBeforeTw = PP.SpaceBeforeTw;
+    Hit.SpaceAfterTw = PP.SpaceAfterTw;
+    Hit.LineSpacingValue = PP.LineSpacingValue;
+    Hit.LineSpacingIsMultiple = PP.LineSpacingIsMultiple;
+    Hit.BackgroundColor = PP.BackgroundColor;
+    Hit.KeepLinesTogether = PP.KeepLinesTogether;
+    Hit.KeepWithNext = PP.KeepWithNext;
+    std::copy(std::begin(Visible), std::end(Visible), std::begin(Hit.Visible));
+    Hit.Border = Border;
+    Hit.Tabs.clear();
+    if (CompareTabs)
+      for (int k = 0; k < TabCount; k++) Hit.Tabs.push_back(Tabs->Get(k));
+    Hit.ParaNo = Result;
+  }
   return Result;
 }
 
