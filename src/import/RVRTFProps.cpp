@@ -454,7 +454,7 @@ void TRVRTFReaderProperties::InsertItem(TRVRawByteString& Text,
     const int Count = CurRVData->GetItemCount();
     if (Count == 0 || IsFullWidth(CurRVData->GetItem(Count - 1))) Raw->SetSameAsPrev(false);
     Raw->Inserting(CurRVData, Text, false);
-    CurRVData->Items.Add(Text, std::move(Item));
+    CurRVData->Items.Add(std::move(Text), std::move(Item));
     const int NewIndex = CurRVData->GetItemCount() - 1;
     Raw->Inserted(CurRVData, NewIndex);
     const bool InHeaderFooter = CurRVData == HeaderRVData || CurRVData == FooterRVData;
@@ -492,7 +492,7 @@ void TRVRTFReaderProperties::InsertItem(TRVRawByteString& Text,
   if (InsertIndex == 0 || IsFullWidth(TargetRVData->GetItem(InsertIndex - 1)))
     Raw->SetSameAsPrev(false);
   Raw->Inserting(TargetRVData, Text, false);
-  TargetRVData->Items.Insert(InsertIndex, Text, std::move(Item));
+  TargetRVData->Items.Insert(InsertIndex, std::move(Text), std::move(Item));
   Raw->Inserted(TargetRVData, InsertIndex);
   Raw->AfterLoading(rvlfRTF);
   TargetRVData->AddMarkerInList(InsertIndex);

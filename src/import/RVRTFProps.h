@@ -188,7 +188,8 @@ class TRVRTFReaderProperties : public TRVRTFReaderPropertiesIntf {
                                                     const TRVUnicodeString& WideText, int StyleNo,
                                                     int ParaNo, bool UseUnicode,
                                                     TRVRawByteString& Text);
-  // Puts an item of any kind into CurRVData at the reader's position.
+  // Puts an item of any kind into CurRVData at the reader's position; the item's list
+  // entry takes Text, which is left unspecified.
   void InsertItem(TRVRawByteString& Text, std::unique_ptr<TCustomRVItemInfo> Item,
                   TRVRTFPosition Position);
   // The paragraph style for an item at Position.
