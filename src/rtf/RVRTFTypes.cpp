@@ -61,8 +61,8 @@ void TRVRTFBorderSide::Reset() {
 
 TRVRTFBorderSide* TRVRTFParaBorder::GetSides(TRVRTFSide Side) {
   auto& s = Sides[Side & 3];
-  if (!s) s = std::make_unique<TRVRTFBorderSide>();
-  return s.get();
+  if (!s) s.emplace();
+  return &*s;
 }
 
 void TRVRTFParaBorder::Reset() {
@@ -71,14 +71,7 @@ void TRVRTFParaBorder::Reset() {
 }
 
 void TRVRTFParaBorder::Assign(const TRVRTFParaBorder& Source) {
-  for (int i = 0; i < 4; i++) {
-    if (!Source.Sides[i])
-      Sides[i].reset();
-    else if (Sides[i])
-      *Sides[i] = *Source.Sides[i];
-    else
-      Sides[i] = std::make_unique<TRVRTFBorderSide>(*Source.Sides[i]);
-  }
+  for (int i = 0; i < 4; i++) Sides[i] = Source.Sides[i];
 }
 
 bool TRVRTFParaBorder::HasLines() const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -549,7 +550,9 @@ class TRVRTFParaBorder {
   // The side, created on first use.
   TRVRTFBorderSide* GetSides(TRVRTFSide Side);
   // The side if it exists, else none.
-  const TRVRTFBorderSide* FindSide(TRVRTFSide Side) const { return Sides[Side].get(); }
+  const TRVRTFBorderSide* FindSide(TRVRTFSide Side) const {
+    return Sides[Side] ? &*Sides[Side] : nullptr;
+  }
   // Resets the sides that exist.
   void Reset();
   // Side by side; a side missing in the source is freed.
@@ -558,7 +561,8 @@ class TRVRTFParaBorder {
   bool HasLines() const;
 
  private:
-  std::unique_ptr<TRVRTFBorderSide> Sides[4];
+  // Held in place: a border is copied with every group opened in its paragraph or row.
+  std::optional<TRVRTFBorderSide> Sides[4];
 };
 
 // ---- Tab stops ----------------------------------------------------------------------------------
