@@ -12,6 +12,10 @@
 #include <iterator>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/HexDigits.h"
 #include "platform/Limits.h"
 #include "rtf/RVRTFParseFailure.h"
@@ -219,6 +223,33 @@ constexpr std::array<bool, 256> MakePlainTextTable() {
 }
 constexpr std::array<bool, 256> kPlainText = MakePlainTextTable();
 
+// The first byte from p on that is not plain text (nor a tab when StopAtTab), or end.
+const char* SkipPlainText(const char* p, const char* end, bool StopAtTab) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, compared with each byte that ends a run.
+  const __m128i backslash = _mm_set1_epi8('\\'), open = _mm_set1_epi8('{'),
+                close = _mm_set1_epi8('}'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                zero = _mm_setzero_si128(), tab = _mm_set1_epi8(StopAtTab ? '\t' : '\0');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, open)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, close), _mm_cmpeq_epi8(v, cr))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, zero)),
+                     _mm_cmpeq_epi8(v, tab)));
+    const int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  if (StopAtTab) {
+    while (p < end && kPlainText[static_cast<uint8_t>(*p)] && *p != '\t') ++p;
+  } else {
+    while (p < end && kPlainText[static_cast<uint8_t>(*p)]) ++p;
+  }
+  return p;
+}
+
 }  // namespace
 
 void TRVRTFReader::TakeTextRun() {
@@ -232,12 +263,7 @@ void TRVRTFReader::TakeTextRun() {
   if (depth != TableLevel) return;
   const char* begin = ReadBuffer.data() + BufferIndex;
   const char* end = ReadBuffer.data() + ReadBuffer.size();
-  const char* p = begin;
-  if (TabsAsSeparateText) {
-    while (p < end && kPlainText[static_cast<uint8_t>(*p)] && *p != '\t') ++p;
-  } else {
-    while (p < end && kPlainText[static_cast<uint8_t>(*p)]) ++p;
-  }
+  const char* p = SkipPlainText(begin, end, TabsAsSeparateText);
   if (p == begin) return;
   PendingText.append(begin, p);
   BufferIndex += static_cast<size_t>(p - begin);

@@ -92,6 +92,30 @@ TEST(ReaderFrame, ScanningAcrossInputBlocks) {
   }
 }
 
+// A text run ends at its first byte that is not plain text, wherever that byte lies:
+// the run is taken up to it in blocks of bytes, then byte by byte (the last few).
+TEST(ReaderFrame, TextRunsEndAtTheirFirstStopByte) {
+  TReaderTranscriptOptions tabRuns;
+  tabRuns.TabsAsSeparateText = true;
+  const std::string b(24, 'b');  // enough after the stop byte for a whole block
+  for (size_t length = 1; length <= 40; ++length) {
+    SCOPED_TRACE(length);
+    const std::string a(length, 'a');
+    // Line ends are dropped; an escape and a tab stay in the run.
+    EXPECT_EQ(Transcript("{" + a + "\r\n" + b + "\\'41c\t" + b + "}"),
+              "text NewPara \"" + a + b + "Ac\\x09" + b + "\"\nresult rtf_ec_OK\n");
+    // A group end, a zero byte and (as asked) a tab end the run.
+    EXPECT_EQ(Transcript("{" + a + "{" + b + "}c}"),
+              "text NewPara \"" + a + b + "\"\ntext Continue \"c\"\nresult rtf_ec_OK\n");
+    for (const TReaderTranscriptOptions& o : {TReaderTranscriptOptions(), tabRuns})
+      EXPECT_EQ(Transcript("{" + a + std::string(1, '\0') + b + "}", o),
+                "text NewPara \"" + a + "\"\ntext Continue \"" + b + "\"\nresult rtf_ec_OK\n");
+    EXPECT_EQ(Transcript("{" + a + "\t" + b + "}", tabRuns),
+              "text NewPara \"" + a + "\"\ntext Continue \"\\x09\"\ntext Continue \"" + b +
+                  "\"\nresult rtf_ec_OK\n");
+  }
+}
+
 TEST(ReaderFrame, ErrorCodes) {
   RunCases({
       {"closing brace with no group", "}", "result rtf_ec_StackUnderflow\n"},
