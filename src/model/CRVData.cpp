@@ -497,7 +497,8 @@ bool HasSubData(const TCustomRVItemInfo* Item) {
 // Walks from Last down to First, appending each mergeable item's text to the item
 // before it. The merged text is collected in pieces and joined once per surviving
 // item, and the survivors are moved back in one pass, so a long run of merges stays
-// linear in the document size.
+// linear in the document size. Survivors are put back from Last down, into entries
+// already taken, and then moved to First together.
 void TCustomRVData::ConcateRange(int First, int Last,
                                  std::vector<TCustomRVItemInfo*>& WithSubData) {
   int Count = GetItemCount();
@@ -505,7 +506,7 @@ void TCustomRVData::ConcateRange(int First, int Last,
   Last = std::min(Last, Count - 1);
   if (First > Last) return;
   auto& E = Items.Entries();
-  std::vector<TRVItemList::TEntry> Kept;  // survivors, last first
+  int Put = Last + 1;  // the survivors so far are E[Put..Last]
   TRVItemList::TEntry Cur = std::move(E[Last]);
   std::vector<TRVRawByteString> Pieces;  // the survivor's text, last piece first
   size_t CurLen = Cur.Text.size();
@@ -523,7 +524,8 @@ void TCustomRVData::ConcateRange(int First, int Last,
     }
     Pieces.clear();
     if (HasSubData(Cur.Item.get())) WithSubData.push_back(Cur.Item.get());
-    Kept.push_back(std::move(Cur));
+    // Cur took at least one entry at or after Put - 1 that no survivor holds yet.
+    E[static_cast<size_t>(--Put)] = std::move(Cur);
   };
 
   for (int c = Last; c > First; --c) {
@@ -543,8 +545,9 @@ void TCustomRVData::ConcateRange(int First, int Last,
   }
   Finish();
 
-  int Out = First;
-  for (auto It = Kept.rbegin(); It != Kept.rend(); ++It) E[Out++] = std::move(*It);
+  const int Out = First + (Last + 1 - Put);
+  if (Put != First)  // (never onto themselves: a string moved onto itself is lost)
+    std::move(E.begin() + Put, E.begin() + Last + 1, E.begin() + First);
   E.erase(E.begin() + Out, E.begin() + Last + 1);
 }
 
