@@ -307,13 +307,13 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
   if (IsEOF()) return rtf_ec_EndOfFile;
   uint8_t c = GetC();
   if (!IsLetter(c)) {
-    const char symbol = static_cast<char>(c);
-    return TranslateKeyword(std::string_view(&symbol, 1), 0, false);
+    const char symbol[1 + kKeywordPadding] = {static_cast<char>(c)};
+    return TranslateKeyword(std::string_view(symbol, 1), 0, false);
   }
 
   // Letters. A word longer than any in the table can match nothing, so only its first
   // kMaxControlWordLength letters are kept (one more than that marks it as too long).
-  char word[kMaxControlWordLength + 1];
+  char word[kMaxControlWordLength + 1 + kKeywordPadding];
   size_t wordLength = 0;
   if (!CharPushedBack) {
     // When the rest of the word, its number and the byte after them all lie in the read
@@ -333,6 +333,7 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
           std::min<size_t>(static_cast<size_t>(letters - begin), kMaxControlWordLength);
       std::memcpy(word + 1, begin, rest);
       wordLength = rest + 1;
+      std::memset(word + wordLength, 0, kKeywordPadding);
       const bool hasParam = p > digits;
       int64_t v = 0;
       for (const char* d = digits; d < p; ++d) {
@@ -371,6 +372,7 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
     KeywordParam = static_cast<int32_t>(negative ? -v : v);
   }
   if (c != ' ') UngetC();  // a space delimiter belongs to the word
+  std::memset(word + wordLength, 0, kKeywordPadding);
   return TranslateKeyword(std::string_view(word, wordLength), KeywordParam, hasParam);
 }
 

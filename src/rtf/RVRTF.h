@@ -67,6 +67,8 @@ struct TRVRTFsymbol {
 const std::vector<TRVRTFsymbol>& RVRTFKeywordTable();
 // Row index of word in RVRTFKeywordTable(), or -1.
 int FindKeyword(std::string_view Word);
+// Zero bytes that the reader keeps after a scanned control word (TranslateKeyword).
+constexpr size_t kKeywordPadding = 8;
 
 // ---- The reader
 // -----------------------------------------------------------------------------------
@@ -153,6 +155,7 @@ class TRVRTFReader {
   TRVRTFErrorCode AddHexDigit(uint8_t c, TMemoryStream& Data);
 
   // ---- Dispatch (RVRTFKeywords.cpp) ----
+  // Word is followed by kKeywordPadding zero bytes.
   TRVRTFErrorCode TranslateKeyword(std::string_view Word, int32_t Param, bool HasParam);
 
   // ---- Properties by destination and by concern (RVRTFProperties.cpp) ----

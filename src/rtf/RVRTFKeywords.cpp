@@ -418,7 +418,9 @@ const std::vector<TRVRTFsymbol>& RVRTFKeywordTable() {
 namespace {
 
 // The rows of the keyword table by word: open addressing over a hash of the word, built
-// once beside the table, so a look-up costs one hash and usually one comparison.
+// once beside the table, so a look-up costs one hash and usually one comparison. The
+// first eight bytes of a word are read as one number, which the hash mixes and the
+// comparison compares; only words longer than eight compare the rest.
 class TKeywordIndex {
  public:
   explicit TKeywordIndex(const std::vector<TRVRTFsymbol>& Table) {
@@ -427,47 +429,72 @@ class TKeywordIndex {
     slots_.assign(size, TSlot());
     for (size_t i = 0; i < Table.size(); ++i) {
       const size_t length = std::strlen(Table[i].ControlWord);
-      size_t at = Hash(Table[i].ControlWord, length) & (size - 1);
+      MaxLength = std::max(MaxLength, length);
+      std::string padded(Table[i].ControlWord, length);
+      padded.append(kKeywordPadding, '\0');
+      const uint64_t head = Head(padded.data());
+      size_t at = Hash(head, length) & (size - 1);
       while (slots_[at].Row >= 0) at = (at + 1) & (size - 1);
-      slots_[at] = {Table[i].ControlWord, static_cast<uint32_t>(length), static_cast<int>(i)};
+      slots_[at] = {Table[i].ControlWord, head, static_cast<uint32_t>(length), static_cast<int>(i)};
+    }
+  }
+  // Word's bytes must be followed by kKeywordPadding zero bytes.
+  int FindPadded(const char* Word, size_t Length) const {
+    if (Length > MaxLength) return -1;
+    const size_t mask = slots_.size() - 1;
+    const uint64_t head = Head(Word);
+    for (size_t at = Hash(head, Length) & mask;; at = (at + 1) & mask) {
+      const TSlot& slot = slots_[at];
+      if (slot.Row < 0) return -1;
+      if (slot.Head == head && slot.Length == Length &&
+          (Length <= 8 || std::memcmp(slot.Word + 8, Word + 8, Length - 8) == 0))
+        return slot.Row;
     }
   }
   int Find(std::string_view Word) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = Hash(Word.data(), Word.size()) & mask;; at = (at + 1) & mask) {
-      const TSlot& slot = slots_[at];
-      if (slot.Row < 0) return -1;
-      if (slot.Length == Word.size() && std::memcmp(slot.Word, Word.data(), Word.size()) == 0)
-        return slot.Row;
-    }
+    if (Word.size() > MaxLength) return -1;
+    std::string padded(Word);
+    padded.append(kKeywordPadding, '\0');
+    return FindPadded(padded.data(), Word.size());
   }
 
  private:
   // A row with its word, so that a look-up reads one slot.
   struct TSlot {
     const char* Word = nullptr;
+    uint64_t Head = 0;  // Head() of Word
     uint32_t Length = 0;
     int Row = -1;
   };
-  static size_t Hash(const char* s, size_t n) {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(s[i])) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+  // The first eight bytes of a word followed by zero bytes (its padding).
+  static uint64_t Head(const char* Padded) {
+    uint64_t v;
+    std::memcpy(&v, Padded, 8);
+    return v;
+  }
+  static size_t Hash(uint64_t head, size_t length) {
+    const uint64_t h = (head ^ (uint64_t{length} << 59)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32);
   }
   std::vector<TSlot> slots_;
+  size_t MaxLength = 0;
 };
+
+const TKeywordIndex& KeywordIndex() {
+  // Process-wide like the table, built once; read-only afterwards.
+  static const TKeywordIndex index(RVRTFKeywordTable());
+  return index;
+}
 
 }  // namespace
 
 int FindKeyword(std::string_view Word) {
-  // Process-wide like the table, built once; read-only afterwards.
-  static const TKeywordIndex index(RVRTFKeywordTable());
-  return index.Find(Word);
+  return KeywordIndex().Find(Word);
 }
 
 TRVRTFErrorCode TRVRTFReader::TranslateKeyword(std::string_view Word, int32_t Param,
                                                bool HasParam) {
-  int index = FindKeyword(Word);
+  int index = KeywordIndex().FindPadded(Word.data(), Word.size());  // Word is padded
   if (index < 0) {
     // Unknown words are ignored; after \* they make the whole group skipped.
     if (SkipIfUnknown) RTFState.Destination = rdsSkip;
