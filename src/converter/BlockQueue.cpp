@@ -62,6 +62,7 @@ void TBlockQueue::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopped_ = true;
   blocks_.clear();
+  spares_.clear();
   queued_ = 0;
   changed_.notify_all();
 }

@@ -124,5 +124,8 @@ TEnvelopeText::TOutcome TEnvelopeText::Finish() {
     if (damaged_ && outcome == TOutcome::Text) outcome = TOutcome::Damaged;
   }
   queue_.Blocks().Close();
+  // The stream is all inflated: its memory goes before the page is written.
+  std::string().swap(stream_);
+  std::string().swap(scratch_);
   return outcome;
 }

@@ -27,8 +27,13 @@ class TTextQueue final : public TRVByteSource {
   size_t Read(void* dst, size_t count) override;
   int64_t Size() const override { return -1; }
   int64_t Position() const override { return position_; }
-  // The reader wants no more: what is queued and what comes later is dropped.
-  void StopReading() { blocks_.Stop(); }
+  // The reader wants no more: what is queued and what comes later is dropped, and the
+  // blocks' memory goes.
+  void StopReading() {
+    blocks_.Stop();
+    std::string().swap(current_);
+    at_ = 0;
+  }
 
  private:
   TBlockQueue blocks_;

@@ -50,7 +50,9 @@ void TPrintThread::Write(const char* Data, size_t Count) {
 }
 
 void TPrintThread::TakeBlock(std::string& Block) {
-  if (direct_ || !gathering_.empty()) {  // in order after what was gathered
+  // A short block (a flush on the way) is gathered like written bytes, and so is any
+  // block after gathered bytes, which must go first.
+  if (direct_ || !gathering_.empty() || Block.size() < kBlockSize) {
     Write(Block.data(), Block.size());
     Block.clear();
     return;

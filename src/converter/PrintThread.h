@@ -11,7 +11,7 @@
 #include "BlockQueue.h"
 #include "platform/ByteSink.h"
 
-// Passes what is written to Out, in order, from a second thread; a whole block handed over
+// Passes what is written to Out, in order, from a second thread; a full block handed over
 // is queued as it is, without a copy. A failure of Out stops
 // the passing: the blocks after it are dropped, and it is raised to the writer at its
 // next Write or at Finish. Without a thread to be had, the bytes go straight through.
