@@ -143,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rtfStream.Write(data, size);
     rtfStream.SetPosition(0);
     std::unique_ptr<TDocumentHost> host = CreateDocumentHost();
-    if (ConvertRTF(host.get(), rtfStream, htmlStream, ".")) {
+    if (LoadDocument(host.get(), rtfStream)) {
+      SaveDocument(host.get(), htmlStream, ".");
       std::string fragment;
       TMemoryStream page(htmlStream.Data());
       ExtractElementContent(page, "body", fragment);
