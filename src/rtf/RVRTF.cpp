@@ -250,6 +250,33 @@ const char* SkipPlainText(const char* p, const char* end, bool StopAtTab) {
   return p;
 }
 
+#if defined(__SSE2__)
+// Bytes ParseRtfKeyword's sixteen-byte scan may read from a word's first letter on:
+// fifteen letters, a "-", sixteen bytes from the first digit.
+constexpr size_t kWordScanBytes = 32;
+
+// One bit per byte of v, set for the ASCII letters.
+unsigned LetterMask(__m128i v) {
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));  // bytes from 0x80 stay negative
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), lower))));
+}
+// One bit per byte of v, set for the digits.
+unsigned DigitMask(__m128i v) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+      _mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), v))));
+}
+// The set bits of a 16-bit mask before its first clear one (16 when all are set).
+size_t CountLeading(unsigned Mask) {
+  return static_cast<size_t>(__builtin_ctz(~Mask | 0x10000u));
+}
+// Sixteen 0xFF bytes then sixteen zero bytes: from kLeadingBytes + 16 - n, a mask that
+// keeps the first n bytes of sixteen.
+alignas(16) constexpr unsigned char kLeadingBytes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
 }  // namespace
 
 void TRVRTFReader::TakeTextRun() {
@@ -310,6 +337,43 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
     const char symbol[1 + kKeywordPadding] = {static_cast<char>(c)};
     return TranslateKeyword(std::string_view(symbol, 1), 0, false);
   }
+
+#if defined(__SSE2__)
+  // The usual word, its number and the byte after them within 32 bytes of the read
+  // buffer, c the last byte read from it: its letters and digits are found sixteen at a
+  // time, and the letters go to the look-up in one store. Longer words and numbers, and
+  // words near the end of the buffer, take the byte-wise paths below.
+  if (!CharPushedBack && BufferIndex > 0 && ReadBuffer.size() - BufferIndex >= kWordScanBytes - 1) {
+    const char* start = ReadBuffer.data() + BufferIndex - 1;  // c
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+    const size_t letters = CountLeading(LetterMask(v));
+    const bool negative = start[letters] == '-';
+    const char* digits = start + letters + negative;
+    const size_t digitCount =
+        letters < 16
+            ? CountLeading(DigitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits))))
+            : 16;
+    if (digitCount <= 10) {
+      alignas(16) char word[16 + kKeywordPadding];
+      _mm_store_si128(
+          reinterpret_cast<__m128i*>(word),
+          _mm_and_si128(
+              v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - letters))));
+      std::memset(word + 16, 0, kKeywordPadding);
+      int64_t v10 = 0;
+      for (size_t i = 0; i < digitCount; ++i) v10 = v10 * 10 + (digits[i] - '0');
+      if (v10 > 2147483647) throw ERVRTFParseFailure();
+      const bool hasParam = digitCount > 0;
+      if (hasParam) KeywordParam = static_cast<int32_t>(negative ? -v10 : v10);
+      // A space delimiter belongs to the word; any other byte is read again.
+      const char* next = digits + digitCount;
+      if (*next == ' ') ++next;
+      BufferIndex = static_cast<size_t>(next - ReadBuffer.data());
+      LastChar = static_cast<uint8_t>(next[-1]);
+      return TranslateKeyword(std::string_view(word, letters), KeywordParam, hasParam);
+    }
+  }
+#endif
 
   // Letters. A word longer than any in the table can match nothing, so only its first
   // kMaxControlWordLength letters are kept (one more than that marks it as too long).
