@@ -28,6 +28,11 @@ bool IsLetter(uint8_t c) {
 bool IsDigit(uint8_t c) {
   return c >= '0' && c <= '9';
 }
+// The table depth a paragraph asks for, as CheckTable reads it: below 0 none, past the
+// limit the limit.
+int32_t WantedTableDepth(const TRVRTFParaProperties& Para) {
+  return Para.InTable ? std::clamp<int32_t>(Para.TableDepth, 0, kMaxTableNesting) : 0;
+}
 
 constexpr size_t kReadBufferSize = 4096;
 
@@ -285,9 +290,7 @@ void TRVRTFReader::TakeTextRun() {
   // depth already announced, and no wide text waits. The bytes still in the read
   // buffer are taken at once.
   if (CharPushedBack || !PendingWideText.empty()) return;
-  const TRVRTFParaProperties& para = RTFState.ParaProperties;
-  const int32_t depth = para.InTable ? std::clamp<int32_t>(para.TableDepth, 0, kMaxTableNesting) : 0;
-  if (depth != TableLevel) return;
+  if (WantedTableDepth(RTFState.ParaProperties) != TableLevel) return;
   const char* begin = ReadBuffer.data() + BufferIndex;
   const char* end = ReadBuffer.data() + ReadBuffer.size();
   const char* p = SkipPlainText(begin, end, TabsAsSeparateText);
@@ -607,10 +610,13 @@ TRVRTFErrorCode TRVRTFReader::AddHexDigit(uint8_t c, TMemoryStream& Data) {
 
 TRVRTFErrorCode TRVRTFReader::OutputChar(uint8_t ch, bool AllowTableEnding, bool DoCheckTable) {
   TRVRTFErrorCode r;
-  if (DoCheckTable) {
+  // The table check acts only when the paragraph's depth differs from the one announced.
+  if (DoCheckTable && WantedTableDepth(RTFState.ParaProperties) != TableLevel) {
     r = CheckTable(AllowTableEnding);
     if (r != rtf_ec_OK) return r;
   }
+  if (ch == 0 && !ForceTextEvent && PendingText.empty() && PendingWideText.empty())
+    return rtf_ec_OK;  // no run to deliver; the pending position carries over as it is
   if (TabsAsSeparateText && ch == 9) {
     // A tab is a run of its own.
     r = OutputChar(0, false, false);
