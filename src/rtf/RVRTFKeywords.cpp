@@ -425,7 +425,12 @@ class TKeywordIndex {
  public:
   explicit TKeywordIndex(const std::vector<TRVRTFsymbol>& Table) {
     size_t size = 16;
-    while (size < Table.size() * 2) size *= 2;
+    Shift = 60;
+    while (size < Table.size() * 2) {
+      size *= 2;
+      Shift--;
+    }
+    Mask = size - 1;
     slots_.assign(size, TSlot());
     for (size_t i = 0; i < Table.size(); ++i) {
       const size_t length = std::strlen(Table[i].ControlWord);
@@ -433,17 +438,16 @@ class TKeywordIndex {
       std::string padded(Table[i].ControlWord, length);
       padded.append(kKeywordPadding, '\0');
       const uint64_t head = Head(padded.data());
-      size_t at = Hash(head, length) & (size - 1);
-      while (slots_[at].Row >= 0) at = (at + 1) & (size - 1);
+      size_t at = Hash(head, length);
+      while (slots_[at].Row >= 0) at = (at + 1) & Mask;
       slots_[at] = {Table[i].ControlWord, head, static_cast<uint32_t>(length), static_cast<int>(i)};
     }
   }
   // Word's bytes must be followed by kKeywordPadding zero bytes.
   int FindPadded(const char* Word, size_t Length) const {
     if (Length > MaxLength) return -1;
-    const size_t mask = slots_.size() - 1;
     const uint64_t head = Head(Word);
-    for (size_t at = Hash(head, Length) & mask;; at = (at + 1) & mask) {
+    for (size_t at = Hash(head, Length);; at = (at + 1) & Mask) {
       const TSlot& slot = slots_[at];
       if (slot.Row < 0) return -1;
       if (slot.Head == head && slot.Length == Length &&
@@ -472,11 +476,14 @@ class TKeywordIndex {
     std::memcpy(&v, Padded, 8);
     return v;
   }
-  static size_t Hash(uint64_t head, size_t length) {
+  // The slot a word's probe starts at: the top bits of the product, the best mixed.
+  size_t Hash(uint64_t head, size_t length) const {
     const uint64_t h = (head ^ (uint64_t{length} << 59)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 32);
+    return static_cast<size_t>(h >> Shift);
   }
   std::vector<TSlot> slots_;
+  size_t Mask = 0;     // slots_.size() - 1
+  unsigned Shift = 0;  // 64 - log2(slots_.size())
   size_t MaxLength = 0;
 };
 
