@@ -646,8 +646,11 @@ TRVRTFErrorCode TRVRTFReader::OutputChar(uint8_t ch, bool AllowTableEnding, bool
 TRVRTFErrorCode TRVRTFReader::OutputWideChar(char16_t wc) {
   switch (RTFState.Destination) {
     case rdsNorm: {
-      TRVRTFErrorCode r = CheckTable(true);
-      if (r != rtf_ec_OK) return r;
+      TRVRTFErrorCode r;
+      if (WantedTableDepth(RTFState.ParaProperties) != TableLevel) {
+        r = CheckTable(true);
+        if (r != rtf_ec_OK) return r;
+      }
       if (OnNewUnicodeText) {
         if (!PendingText.empty()) {
           r = OutputChar(0, false, false);
