@@ -92,6 +92,52 @@ TEST(ReaderFrame, ScanningAcrossInputBlocks) {
   }
 }
 
+// A control word ends at its first byte that is not a letter, its number at the first
+// byte that is not a digit, wherever the word lies in an input block: near the block's
+// start, in its middle and across its end. The bytes next to the letters and the digits
+// by code ("@", "[", "`", "/", ":") and bytes from 0x80 end them; a word of 15, 16 or 17
+// letters unknown to the table is dropped with its space.
+TEST(ReaderFrame, WordAndNumberEndsWhereverTheyLie) {
+  struct WordCase {
+    const char* Word;   // after the text run, with its delimiter and what follows
+    const char* Text;   // the run after the word
+    const char* Props;  // that run's formatting
+  };
+  const WordCase changes[] = {
+      {"\\expndtw2147483647 x", "x", " {spacing=2147483647}"},
+      {"\\expndtw02147483647 x", "x", " {spacing=2147483647}"},  // eleven digits
+      {"\\expndtw-7x", "x", " {spacing=-7}"},
+      {"\\fs30/", "/", " {size=15}"},
+      {"\\fs30:", ":", " {size=15}"},
+      {"\\b@", "@", " {b}"},
+      {"\\b[", "[", " {b}"},
+      {"\\b`", "`", " {b}"},
+      {"\\b\xE9", "\\xE9", " {b}"},
+      {"\\i0\\b1x", "x", " {b}"},
+  };
+  const char* unknown[] = {"\\fsqqqqqqqqqqqqq x", "\\fsqqqqqqqqqqqqqq x", "\\fsqqqqqqqqqqqqqqq x"};
+  std::vector<size_t> pads;
+  for (size_t pad = 1; pad <= 40; ++pad) pads.push_back(pad);
+  for (size_t pad = 4050; pad <= 4100; ++pad) pads.push_back(pad);
+  // Text after the word, so that the block holds more than the word near its start.
+  const std::string z(40, '.');
+  for (size_t pad : pads) {
+    SCOPED_TRACE(pad);
+    const std::string a(pad, 'a');
+    for (const WordCase& c : changes) {
+      SCOPED_TRACE(c.Word);
+      EXPECT_EQ(Transcript("{" + a + c.Word + z + "}"),
+                "text NewPara \"" + a + "\"\ntext Continue \"" + c.Text + z + "\"" + c.Props +
+                    "\nresult rtf_ec_OK\n");
+    }
+    for (const char* word : unknown) {
+      SCOPED_TRACE(word);
+      EXPECT_EQ(Transcript("{" + a + word + z + "}"),
+                "text NewPara \"" + a + "x" + z + "\"\nresult rtf_ec_OK\n");
+    }
+  }
+}
+
 // A text run ends at its first byte that is not plain text, wherever that byte lies:
 // the run is taken up to it in blocks of bytes, then byte by byte (the last few).
 TEST(ReaderFrame, TextRunsEndAtTheirFirstStopByte) {
