@@ -157,6 +157,9 @@ class TRVRTFReader {
   // ---- Dispatch (RVRTFKeywords.cpp) ----
   // Word is followed by kKeywordPadding zero bytes.
   TRVRTFErrorCode TranslateKeyword(std::string_view Word, int32_t Param, bool HasParam);
+  // A character-formatting word in text: the pending run first, then the change. Kept
+  // out of TranslateKeyword, whose other paths end in a call of their own.
+  [[gnu::noinline]] TRVRTFErrorCode ApplyCharPropChange(TRTFIPROP PropId, int32_t Value);
 
   // ---- Properties by destination and by concern (RVRTFProperties.cpp) ----
   TRVRTFErrorCode ApplyPropChange(TRTFIPROP PropId, int32_t Value);

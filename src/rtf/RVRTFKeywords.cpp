@@ -432,26 +432,27 @@ class TKeywordIndex {
     }
     Mask = size - 1;
     slots_.assign(size, TSlot());
+    PaddedWords.resize(Table.size());
     for (size_t i = 0; i < Table.size(); ++i) {
       const size_t length = std::strlen(Table[i].ControlWord);
       MaxLength = std::max(MaxLength, length);
-      std::string padded(Table[i].ControlWord, length);
+      std::string& padded = PaddedWords[i];
+      padded.assign(Table[i].ControlWord, length);
       padded.append(kKeywordPadding, '\0');
-      const uint64_t head = Head(padded.data());
+      const uint64_t head = Eight(padded.data());
       size_t at = Hash(head, length);
       while (slots_[at].Row >= 0) at = (at + 1) & Mask;
-      slots_[at] = {Table[i].ControlWord, head, static_cast<uint32_t>(length), static_cast<int>(i)};
+      slots_[at] = {padded.data(), head, static_cast<uint32_t>(length), static_cast<int>(i)};
     }
   }
   // Word's bytes must be followed by kKeywordPadding zero bytes.
   int FindPadded(const char* Word, size_t Length) const {
     if (Length > MaxLength) return -1;
-    const uint64_t head = Head(Word);
+    const uint64_t head = Eight(Word);
     for (size_t at = Hash(head, Length);; at = (at + 1) & Mask) {
       const TSlot& slot = slots_[at];
       if (slot.Row < 0) return -1;
-      if (slot.Head == head && slot.Length == Length &&
-          (Length <= 8 || std::memcmp(slot.Word + 8, Word + 8, Length - 8) == 0))
+      if (slot.Head == head && slot.Length == Length && SameAfterHead(slot.Word, Word, Length))
         return slot.Row;
     }
   }
@@ -465,35 +466,52 @@ class TKeywordIndex {
  private:
   // A row with its word, so that a look-up reads one slot.
   struct TSlot {
-    const char* Word = nullptr;
-    uint64_t Head = 0;  // Head() of Word
+    const char* Word = nullptr;  // padded like a scanned word
+    uint64_t Head = 0;           // Eight() of Word
     uint32_t Length = 0;
     int Row = -1;
   };
-  // The first eight bytes of a word followed by zero bytes (its padding).
-  static uint64_t Head(const char* Padded) {
+  // Eight bytes from p as one number (a word's first eight: its head).
+  static uint64_t Eight(const char* p) {
     uint64_t v;
-    std::memcpy(&v, Padded, 8);
+    std::memcpy(&v, p, 8);
     return v;
+  }
+  // Two padded words of Length bytes with the same head: the rest compared eight bytes
+  // at a time, which the zero bytes after each word make exact.
+  static bool SameAfterHead(const char* a, const char* b, size_t Length) {
+    for (size_t i = 8; i < Length; i += 8)
+      if (Eight(a + i) != Eight(b + i)) return false;
+    return true;
   }
   // The slot a word's probe starts at: the top bits of the product, the best mixed.
   size_t Hash(uint64_t head, size_t length) const {
     const uint64_t h = (head ^ (uint64_t{length} << 59)) * 0x9E3779B97F4A7C15ull;
     return static_cast<size_t>(h >> Shift);
   }
+  std::vector<std::string> PaddedWords;  // by row
   std::vector<TSlot> slots_;
   size_t Mask = 0;     // slots_.size() - 1
   unsigned Shift = 0;  // 64 - log2(slots_.size())
   size_t MaxLength = 0;
 };
 
+// Process-wide like the table, built before main so that a look-up checks no guard;
+// read-only afterwards.
+const TKeywordIndex kKeywordIndex(RVRTFKeywordTable());
+
 const TKeywordIndex& KeywordIndex() {
-  // Process-wide like the table, built once; read-only afterwards.
-  static const TKeywordIndex index(RVRTFKeywordTable());
-  return index;
+  return kKeywordIndex;
 }
 
 }  // namespace
+
+TRVRTFErrorCode TRVRTFReader::ApplyCharPropChange(TRTFIPROP PropId, int32_t Value) {
+  // Text before a character-formatting change is delivered with the old formatting.
+  TRVRTFErrorCode r = OutputChar(0, false, true);
+  if (r != rtf_ec_OK) return r;
+  return ApplyPropChange(PropId, Value);
+}
 
 int FindKeyword(std::string_view Word) {
   return KeywordIndex().Find(Word);
@@ -530,11 +548,8 @@ TRVRTFErrorCode TRVRTFReader::TranslateKeyword(std::string_view Word, int32_t Pa
     case rtf_kwd_Prop: {
       int32_t value = (sym.ForceDefault || !HasParam) ? sym.DefaultParam : Param;
       if (RTFState.Destination == rdsNorm &&
-          (sym.Affects == rtf_af_CharProp || sym.Affects == rtf_af_BothProp)) {
-        // Text before a character-formatting change is delivered with the old formatting.
-        TRVRTFErrorCode r = OutputChar(0, false, true);
-        if (r != rtf_ec_OK) return r;
-      }
+          (sym.Affects == rtf_af_CharProp || sym.Affects == rtf_af_BothProp))
+        return ApplyCharPropChange(static_cast<TRTFIPROP>(sym.Target), value);
       return ApplyPropChange(static_cast<TRTFIPROP>(sym.Target), value);
     }
     case rtf_kwd_Spec:
