@@ -36,6 +36,16 @@ int32_t WantedTableDepth(const TRVRTFParaProperties& Para) {
 
 constexpr size_t kReadBufferSize = 4096;
 
+// Bytes that stand for themselves in text: everything but the group and control-word
+// marks, the line ends the scanner skips, and the zero byte (which ends a run).
+constexpr std::array<bool, 256> MakePlainTextTable() {
+  std::array<bool, 256> t{};
+  for (auto& v : t) v = true;
+  t[0] = t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = false;
+  return t;
+}
+constexpr std::array<bool, 256> kPlainText = MakePlainTextTable();
+
 }  // namespace
 
 // ======================================================================================
@@ -192,6 +202,13 @@ TRVRTFErrorCode TRVRTFReader::Parse() {
             }
           } else if (SkipCount > 0) {
             SkipCount--;
+          } else if (RTFState.Destination == rdsNorm && kPlainText[c] &&
+                     !(TabsAsSeparateText && c == '\t') && PendingWideText.empty() &&
+                     WantedTableDepth(RTFState.ParaProperties) == TableLevel) {
+            // All that ParseChar would do with a plain byte of text here: add it to the
+            // pending run, which the bytes after it in the read buffer then join.
+            PendingText += static_cast<char>(c);
+            TakeTextRun();
           } else {
             r = ParseChar(c);
             if (r == rtf_ec_OK && RTFState.InputState == risNorm) {
@@ -217,16 +234,6 @@ Finished:
 }
 
 namespace {
-
-// Bytes that stand for themselves in text: everything but the group and control-word
-// marks, the line ends the scanner skips, and the zero byte (which ends a run).
-constexpr std::array<bool, 256> MakePlainTextTable() {
-  std::array<bool, 256> t{};
-  for (auto& v : t) v = true;
-  t[0] = t['\\'] = t['{'] = t['}'] = t['\r'] = t['\n'] = false;
-  return t;
-}
-constexpr std::array<bool, 256> kPlainText = MakePlainTextTable();
 
 // The first byte from p on that is not plain text (nor a tab when StopAtTab), or end.
 const char* SkipPlainText(const char* p, const char* end, bool StopAtTab) {
