@@ -343,9 +343,13 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
   KeywordParam = 0;
   if (IsEOF()) return rtf_ec_EndOfFile;
   uint8_t c = GetC();
+  // The scanned word goes to the look-up in a buffer of the reader's, so that each path
+  // ends in a call of TranslateKeyword that needs nothing of this frame.
+  char* word = KeywordWord;
   if (!IsLetter(c)) {
-    const char symbol[1 + kKeywordPadding] = {static_cast<char>(c)};
-    return TranslateKeyword(std::string_view(symbol, 1), 0, false);
+    word[0] = static_cast<char>(c);
+    std::memset(word + 1, 0, kKeywordPadding);
+    return TranslateKeyword(std::string_view(word, 1), 0, false);
   }
 
 #if defined(__SSE2__)
@@ -364,8 +368,7 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
             ? CountLeading(DigitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits))))
             : 16;
     if (digitCount <= 10) {
-      alignas(16) char word[16 + kKeywordPadding];
-      _mm_store_si128(
+      _mm_storeu_si128(
           reinterpret_cast<__m128i*>(word),
           _mm_and_si128(
               v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - letters))));
@@ -384,10 +387,13 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
     }
   }
 #endif
+  return ParseRtfKeywordBytewise(c);
+}
 
+TRVRTFErrorCode TRVRTFReader::ParseRtfKeywordBytewise(uint8_t c) {
   // Letters. A word longer than any in the table can match nothing, so only its first
   // kMaxControlWordLength letters are kept (one more than that marks it as too long).
-  char word[kMaxControlWordLength + 1 + kKeywordPadding];
+  char* word = KeywordWord;
   size_t wordLength = 0;
   if (!CharPushedBack) {
     // When the rest of the word, its number and the byte after them all lie in the read

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/ByteSource.h"
+#include "platform/Limits.h"
 #include "platform/MemoryStream.h"
 #include "rtf/RVRTFTypes.h"
 
@@ -143,6 +144,8 @@ class TRVRTFReader {
   // ---- Main loop, scanning, groups (RVRTF.cpp) ----
   TRVRTFErrorCode Parse();
   TRVRTFErrorCode ParseRtfKeyword();
+  // ParseRtfKeyword's byte-wise reading of a word whose first letter c was read.
+  TRVRTFErrorCode ParseRtfKeywordBytewise(uint8_t c);
   TRVRTFErrorCode PushRtfState();
   TRVRTFErrorCode PopRtfState();
   TRVRTFErrorCode ParseChar(uint8_t c);
@@ -288,6 +291,8 @@ class TRVRTFReader {
 
   const TRVRTFsymbol* KeywordRows = nullptr;  // RVRTFKeywordTable(), set by Clear
   int32_t KeywordParam = 0;
+  // The word being looked up, followed by kKeywordPadding zero bytes (ParseRtfKeyword).
+  char KeywordWord[kMaxControlWordLength + 1 + kKeywordPadding] = {};
   bool SkipIfUnknown = false;
   int32_t BinaryCount = 0;
   int32_t SkipCount = 0;  // fallback bytes still to drop after \u
