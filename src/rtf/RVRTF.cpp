@@ -356,7 +356,7 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
   // The usual word, its number and the byte after them within 32 bytes of the read
   // buffer, c the last byte read from it: its letters and digits are found sixteen at a
   // time, and the letters go to the look-up in one store. Longer words and numbers, and
-  // words near the end of the buffer, take the byte-wise paths below.
+  // words near the end of the buffer, are read by ParseRtfKeywordBytewise.
   if (!CharPushedBack && BufferIndex > 0 && ReadBuffer.size() - BufferIndex >= kWordScanBytes - 1) {
     const char* start = ReadBuffer.data() + BufferIndex - 1;  // c
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
