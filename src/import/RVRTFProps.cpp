@@ -338,11 +338,12 @@ void TRVRTFReaderProperties::NewReaderUnicodeText(TRVRTFReader* Sender,
           InTable ? RVU_Charset2CodePage(Sender->FontList.Get(FontIndex)->CharsetCode) : 0;
       if (CodePage == 0) CodePage = static_cast<int>(Sender->CodePage);
       if (!InTable) CodePage = PlatformResolveCodePage(CodePage);
-      const TRVRawByteString Raw = RVU_GetRawUnicode(Text);
-      if (CodePage != 0 && RVU_CanBeConvertedToAnsi(CodePage, Raw)) {
-        AnsiText = RVU_UnicodeToAnsi(CodePage, Raw);
+      // The text goes in 8 bits when the page holds every character of it.
+      bool Substituted = false;
+      if (CodePage != 0 && PlatformEncode(CodePage, Text, AnsiText, &Substituted) && !Substituted)
         UseUnicode = false;
-      }
+      else
+        AnsiText.clear();
     }
   }
   const int StyleNo = ReturnStyleNo(UseUnicode);

@@ -7,6 +7,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <unordered_map>
@@ -119,12 +120,14 @@ class TCodePageConverter {
   void Decode(const std::string& text, std::u16string& out);
   // Appends the bytes of c when the page holds exactly c; false otherwise.
   bool TryEncode(UChar32 c, std::string& out);
+  bool KeepsAscii() const { return asciiSame_; }
 
  private:
   static void ToUnicodeCallback(const void* context, UConverterToUnicodeArgs* args,
                                 const char* codeUnits, int32_t length,
                                 UConverterCallbackReason reason, UErrorCode* err);
   bool TryEncodeSlow(UChar32 c, std::string& out);
+  bool TryEncodeUncached(UChar32 c, std::string& out);
 
   int codePage_ = 0;
   std::unique_ptr<UConverter, UConverterCloser> icu_;
@@ -132,6 +135,10 @@ class TCodePageConverter {
   std::unique_ptr<void, IconvCloser> encoder_;  // iconv: UTF-16LE -> page
   bool singleByte_ = false;
   bool asciiSame_ = false;  // bytes 0x00..0x7F are ASCII both ways
+  // Single-byte pages: what TryEncode answered for a BMP character, in blocks of 256
+  // made when first needed (kUnknown until asked, kNoByte when the page lacks it).
+  static constexpr int16_t kUnknown = -2, kNoByte = -1;
+  std::unique_ptr<int16_t[]> byteOf_[256];
 };
 
 void TCodePageConverter::ToUnicodeCallback(const void* context, UConverterToUnicodeArgs* args,
@@ -240,6 +247,31 @@ bool TCodePageConverter::TryEncode(UChar32 c, std::string& out) {
     out.push_back(static_cast<char>(c));
     return true;
   }
+  if (!singleByte_ || c < 0 || c > 0xFFFF) return TryEncodeUncached(c, out);
+  std::unique_ptr<int16_t[]>& block = byteOf_[c >> 8];
+  if (!block) {
+    block = std::make_unique<int16_t[]>(256);
+    std::fill_n(block.get(), 256, kUnknown);
+  }
+  int16_t& byte = block[c & 0xFF];
+  if (byte == kUnknown) {
+    std::string bytes;
+    byte = TryEncodeUncached(c, bytes) && bytes.size() == 1
+               ? static_cast<int16_t>(static_cast<unsigned char>(bytes[0]))
+               : kNoByte;
+    // A single-byte page never gives more than one byte; should one, it is not cached.
+    if (byte == kNoByte && !bytes.empty()) {
+      byte = kUnknown;
+      out += bytes;
+      return true;
+    }
+  }
+  if (byte == kNoByte) return false;
+  out.push_back(static_cast<char>(byte));
+  return true;
+}
+
+bool TCodePageConverter::TryEncodeUncached(UChar32 c, std::string& out) {
   if (TryEncodeSlow(c, out)) return true;
   // A C1 control that a single-byte page leaves undefined goes back to its own byte,
   // the inverse of decoding.
@@ -355,6 +387,13 @@ bool PlatformEncode(int codePage, const std::u16string& text, std::string& out,
   if (usedSubstitute) *usedSubstitute = false;
   TCodePageConverter* conv = GetConverter(PlatformResolveCodePage(codePage));
   if (!conv) return false;
+  // Plain ASCII on a page that keeps it: the same bytes.
+  if (conv->KeepsAscii() &&
+      std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    out.assign(text.begin(), text.end());
+    return true;
+  }
+
   UErrorCode err = U_ZERO_ERROR;
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(err);
   if (U_FAILURE(err)) nfc = nullptr;
@@ -375,7 +414,8 @@ bool PlatformEncode(int codePage, const std::u16string& text, std::string& out,
       int32_t j = i;
       UChar32 m;
       U16_NEXT(s, j, n, m);
-      if (!IsNonSpacingMark(m)) break;
+      // No character below U+0300 is a mark.
+      if (m < 0x300 || !IsNonSpacingMark(m)) break;
       marks.push_back(static_cast<char32_t>(m));
       i = j;
     }

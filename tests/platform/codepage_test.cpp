@@ -114,6 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Empty", 1252, u"", "", false}),
     [](const testing::TestParamInfo<EncodeCase>& p) { return std::string(p.param.name); });
 
+// A character met again converts as the first time, held or not; ASCII-only text
+// converts as ASCII only on a page that keeps ASCII.
+TEST(CodePage, RepeatedCharactersKeepTheirAnswer) {
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string out;
+    bool substitute = false;
+    ASSERT_TRUE(PlatformEncode(1252, u"\u00E9\u0100\u0081\u00E9\u0100\u0081", out, &substitute));
+    EXPECT_EQ(out, "\xE9?\x81\xE9?\x81") << pass;
+    EXPECT_TRUE(substitute) << pass;
+    ASSERT_TRUE(PlatformEncode(1251, u"\u042F\u042F", out, &substitute));
+    EXPECT_EQ(out, "\xDF\xDF") << pass;
+    EXPECT_FALSE(substitute) << pass;
+  }
+  std::string ascii;
+  ASSERT_TRUE(PlatformEncode(1252, u"plain text", ascii));
+  EXPECT_EQ(ascii, "plain text");
+}
+
 TEST(CodePage, UnknownPageConvertsToNothing) {
   std::u16string wide = u"stale";
   std::string narrow = "stale";
