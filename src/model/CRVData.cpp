@@ -265,7 +265,11 @@ void TCustomRVData::AddNLTag(const TRVRawByteString& Text, int StyleNo, int Para
   int Actual = GetActualStyle2(Item->StyleNo, ResolvedParaNo(*this, ParaNo));
   TRVStyle* S = GetRVStyle();
   if (S && S->TextStyles.GetItem(Actual).Unicode) Item->ItemOptions.Include(rvioUnicode);
-  AddItem(ReplaceTabs(Text, Actual, false), std::move(Item));
+  // Text without a tab byte comes back from ReplaceTabs as it went in.
+  if (Text.find('\t') == TRVRawByteString::npos)
+    AddItem(Text, std::move(Item));
+  else
+    AddItem(ReplaceTabs(Text, Actual, false), std::move(Item));
 }
 
 void TCustomRVData::AddNLTag_(const TRVRawByteString& Text, int StyleNo, int ParaNo, int32_t Tag) {
