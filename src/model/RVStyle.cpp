@@ -82,8 +82,7 @@ bool TFontInfo::IsEqual(const TCustomRVFontInfo& Value, TRVFontInfoProperties Ig
 
 // ---- TFontInfos --------------------------------------------------------------------------
 
-TFontInfo& TFontInfos::GetItem(int Index) const {
-  if (IsValidIndex(Index)) return Items(Index);
+TFontInfo& TFontInfos::InvalidItem() const {
   if (!FInvalidItem) {
     // Text with a bad style number shows white on red.
     FInvalidItem = std::make_unique<TFontInfo>();

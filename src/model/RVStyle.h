@@ -130,7 +130,7 @@ class TFontInfos : public TRVInfoCollection<TFontInfo> {
   using TRVInfoCollection<TFontInfo>::TRVInfoCollection;
 
   // The style, or the invalid style (white on red) for an index outside the collection.
-  TFontInfo& GetItem(int Index) const;
+  TFontInfo& GetItem(int Index) const { return IsValidIndex(Index) ? Items(Index) : InvalidItem(); }
   TFontInfo& operator[](int Index) const { return GetItem(Index); }
   // Assigns Value to the existing style at Index (ignored for an index outside).
   void SetItem(int Index, const TFontInfo& Value);
@@ -143,6 +143,7 @@ class TFontInfos : public TRVInfoCollection<TFontInfo> {
   int FindSuchStyle(int BaseStyle, const TFontInfo& Style, TRVFontInfoProperties Mapping) const;
 
  private:
+  TFontInfo& InvalidItem() const;
   mutable std::unique_ptr<TFontInfo> FInvalidItem;
 };
 

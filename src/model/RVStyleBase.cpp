@@ -52,9 +52,8 @@ TCustomRVInfo& TCustomRVInfos::InsertItem(int Index, std::unique_ptr<TCustomRVIn
   return r;
 }
 
-TCustomRVInfo& TCustomRVInfos::ValidItem(int Index) const {
-  if (!IsValidIndex(Index)) throw ERichDocError("List index out of bounds");
-  return *FItems[Index];
+void TCustomRVInfos::ThrowBadIndex() {
+  throw ERichDocError("List index out of bounds");
 }
 
 void TCustomRVInfos::Delete(int Index) {

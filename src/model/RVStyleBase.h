@@ -65,10 +65,14 @@ class TCustomRVInfos {
   TCustomRVInfo& AddItem(std::unique_ptr<TCustomRVInfo> Item);
   TCustomRVInfo& InsertItem(int Index, std::unique_ptr<TCustomRVInfo> Item);
   // The style at a valid index; raises ERichDocError for any other.
-  TCustomRVInfo& ValidItem(int Index) const;
+  TCustomRVInfo& ValidItem(int Index) const {
+    if (!IsValidIndex(Index)) ThrowBadIndex();
+    return *FItems[static_cast<size_t>(Index)];
+  }
   bool IsValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
 
  private:
+  [[noreturn]] static void ThrowBadIndex();
   void Renumber(int From);
   TRVStyle* FOwner;
   std::vector<std::unique_ptr<TCustomRVInfo>> FItems;

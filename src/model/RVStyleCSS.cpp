@@ -54,7 +54,10 @@ std::string FontFamily(const std::string& FontName, int CodePage, bool UTF8) {
   if (RV_AnsiSameText(FontName, "Symbol"))
     return "'Arial Unicode MS', 'Lucida Sans Unicode', 'Arial'";
   // The name is document text: escaped so that it cannot end the string or the attribute.
-  std::string quoted = "'" + RV_MakeCSSStringChars(FontName, CodePage) + "'";
+  const std::string chars = RV_MakeCSSStringChars(FontName, CodePage);
+  std::string quoted;
+  quoted.reserve(chars.size() + 2);
+  quoted.append(1, '\'').append(chars).append(1, '\'');
   if (!UTF8) return quoted;
   std::u16string wide;
   std::string utf8;
