@@ -141,6 +141,19 @@ void AddBorderKey(TKeyBuilder& K, bool HasBorder, TRVBorderStyle Style, int Widt
   K.Int(Offsets.Left).Int(Offsets.Top).Int(Offsets.Right).Int(Offsets.Bottom);
 }
 
+// One step of the hashes of the remembered answers: every bit of X reaches the high bits
+// and, through the shift, the low ones.
+uint64_t MixHash(uint64_t X) {
+  X *= 0xBF58476D1CE4E5B9ull;
+  return X ^ (X >> 31);
+}
+
+// The entry of a table of 2^Bits answers for a hash of the values compared: the top
+// bits of a multiplicative mix, which depend on every bit of the hash.
+size_t HitSlot(uint64_t Hash, unsigned Bits) {
+  return static_cast<size_t>((Hash * 0x9E3779B97F4A7C15ull) >> (64 - Bits));
+}
+
 }  // namespace
 
 // Where the style searches look: every style of the sheet filed once under the values
@@ -167,8 +180,48 @@ struct TRVRTFReaderProperties::TStyleIndex {
     std::string FaceName, FontNameOverride;
     int StyleNo = -1;
   };
-  static constexpr size_t kTextHits = 256;  // a power of two
+  static constexpr unsigned kTextHitBits = 10;
+  static constexpr size_t kTextHits = size_t{1} << kTextHitBits;
   TTextHit TextHits[kTextHits];
+  // The two entries for these character properties: a new answer goes first, and the
+  // one it displaces moves second.
+  TTextHit* TextHitsFor(const TRVRTFCharProperties& CP, bool Unicode, bool Jump) {
+    uint64_t Hash = MixHash(static_cast<uint64_t>(CP.FontTableIndex));
+    for (uint64_t V :
+         {static_cast<uint64_t>(CP.PointSize), static_cast<uint64_t>(CP.TextColor),
+          static_cast<uint64_t>(CP.BackgroundColor), CP.FontStyles.Bits(),
+          static_cast<uint64_t>(CP.HorizontalScale), static_cast<uint64_t>(CP.LetterSpacingTw),
+          static_cast<uint64_t>(CP.ScriptPosition) * 4 + Unicode * 2 + Jump})
+      Hash = MixHash(Hash ^ V);
+    return &TextHits[HitSlot(Hash, kTextHitBits) & ~size_t{1}];
+  }
+  static TTextHit& FreeTextHit(TTextHit* Pair) {
+    if (Pair[0].Used) std::swap(Pair[0], Pair[1]);
+    return Pair[0];
+  }
+  // Files StyleNo as the answer for the current character properties.
+  static void Remember(TTextHit& H, const TRVRTFReader& Reader, bool Unicode, bool Jump,
+                       bool UseHypertextStyles, int StyleNo) {
+    const TRVRTFCharProperties& CP = Reader.RTFState.CharProperties;
+    const TRVRTFFont& Font = *Reader.FontList.Get(CP.FontTableIndex);
+    H.Used = true;
+    H.Unicode = Unicode;
+    H.Jump = Jump;
+    H.UseHypertextStyles = UseHypertextStyles;
+    H.ScriptPosition = CP.ScriptPosition;
+    H.Charset = Font.CharsetCode;
+    H.FontTableIndex = CP.FontTableIndex;
+    H.PointSize = CP.PointSize;
+    H.LetterSpacingTw = CP.LetterSpacingTw;
+    H.HorizontalScale = CP.HorizontalScale;
+    H.TextColor = CP.TextColor;
+    H.BackgroundColor = CP.BackgroundColor;
+    H.StyleBits = CP.FontStyles.Bits();
+    H.CodePage = Reader.CodePage;
+    H.FaceName = Font.FaceName;
+    H.FontNameOverride = CP.FontNameOverride;
+    H.StyleNo = StyleNo;
+  }
   // Without a font table: the Unicode copy of style 0 that takes the wide text its code
   // page cannot hold; -1 until needed.
   int Style0Unicode = -1;
@@ -197,7 +250,8 @@ struct TRVRTFReaderProperties::TStyleIndex {
     std::vector<TRVRTFTab> Tabs;  // compared when CompareTabs
     int ParaNo = -1;
   };
-  static constexpr size_t kParaHits = 64;  // a power of two
+  static constexpr unsigned kParaHitBits = 8;
+  static constexpr size_t kParaHits = size_t{1} << kParaHitBits;
   TParaHit ParaHits[kParaHits];
 };
 
@@ -224,7 +278,16 @@ int TRVRTFReaderProperties::ReturnStyleNo(bool Unicode) {
     default: {
       const bool Jump = IsHypertext_();
       const int N = FindStyleNo(Unicode, Jump);
-      return N >= 0 ? N : AddStyle(Unicode, Jump);
+      if (N >= 0) return N;
+      const int Added = AddStyle(Unicode, Jump);
+      // The added style is the first that the same properties find: it is their answer
+      // from now on (an all-caps style is never searched for).
+      if (Reader->FontList.Count() > 0 &&
+          !Reader->RTFState.CharProperties.FontStylesEx.Has(rtf_fs_AllCaps))
+        TStyleIndex::Remember(TStyleIndex::FreeTextHit(StyleIndex->TextHitsFor(
+                                  Reader->RTFState.CharProperties, Unicode, Jump)),
+                              *Reader, Unicode, Jump, UseHypertextStyles, Added);
+      return Added;
     }
   }
 }
@@ -290,16 +353,9 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
            H.Charset == Font.CharsetCode && H.CodePage == Reader->CodePage &&
            H.FaceName == Font.FaceName && H.FontNameOverride == CP.FontNameOverride;
   };
-  uint64_t HitHash = static_cast<uint64_t>(CP.FontTableIndex);
-  for (uint64_t V :
-       {static_cast<uint64_t>(CP.PointSize), static_cast<uint64_t>(CP.TextColor),
-        static_cast<uint64_t>(CP.BackgroundColor), CP.FontStyles.Bits(),
-        static_cast<uint64_t>(CP.HorizontalScale), static_cast<uint64_t>(CP.LetterSpacingTw),
-        static_cast<uint64_t>(CP.ScriptPosition) * 4 + Unicode * 2 + Jump})
-    HitHash = (HitHash ^ V) * 0x100000001B3ull;
-  TStyleIndex::TTextHit& Hit =
-      Index.TextHits[(HitHash ^ (HitHash >> 32)) & (TStyleIndex::kTextHits - 1)];
-  if (SameQuery(Hit)) return Hit.StyleNo;
+  TStyleIndex::TTextHit* const Hits = Index.TextHitsFor(CP, Unicode, Jump);
+  if (SameQuery(Hits[0])) return Hits[0].StyleNo;
+  if (SameQuery(Hits[1])) return Hits[1].StyleNo;
 
   const std::string Name =
       RV_AnsiLowerCase(CP.FontNameOverride.empty() ? Font.FaceName : CP.FontNameOverride);
@@ -329,24 +385,8 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
                                  CharsetCodePage(S.Charset) != CharsetCodePage(Charset)))
       continue;
     if (Jump ? !S.Jump : (!UseHypertextStyles && S.Jump)) continue;
-    TStyleIndex::TTextHit& H = Hit;
-    H.Used = true;
-    H.Unicode = Unicode;
-    H.Jump = Jump;
-    H.UseHypertextStyles = UseHypertextStyles;
-    H.ScriptPosition = CP.ScriptPosition;
-    H.Charset = Font.CharsetCode;
-    H.FontTableIndex = CP.FontTableIndex;
-    H.PointSize = CP.PointSize;
-    H.LetterSpacingTw = CP.LetterSpacingTw;
-    H.HorizontalScale = CP.HorizontalScale;
-    H.TextColor = CP.TextColor;
-    H.BackgroundColor = CP.BackgroundColor;
-    H.StyleBits = CP.FontStyles.Bits();
-    H.CodePage = Reader->CodePage;
-    H.FaceName = Font.FaceName;
-    H.FontNameOverride = CP.FontNameOverride;
-    H.StyleNo = i;
+    TStyleIndex::Remember(TStyleIndex::FreeTextHit(Hits), *Reader, Unicode, Jump,
+                          UseHypertextStyles, i);
     return i;
   }
   return -1;
@@ -581,7 +621,7 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
            HB.Offsets.Top == Border.Offsets.Top && HB.Offsets.Right == Border.Offsets.Right &&
            HB.Offsets.Bottom == Border.Offsets.Bottom && SameTabs(H.Tabs);
   };
-  uint64_t HitHash = static_cast<uint64_t>(Alignment) * 2 + CompareTabs;
+  uint64_t HitHash = MixHash(static_cast<uint64_t>(Alignment) * 2 + CompareTabs);
   for (uint64_t V :
        {static_cast<uint64_t>(PP.LeftIndentTw), static_cast<uint64_t>(PP.RightIndentTw),
         static_cast<uint64_t>(PP.FirstIndentTw), static_cast<uint64_t>(PP.SpaceBeforeTw),
@@ -589,9 +629,8 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
         static_cast<uint64_t>(PP.BackgroundColor), static_cast<uint64_t>(TabCount),
         static_cast<uint64_t>(Border.Style) * 8 + PP.LineSpacingIsMultiple * 4 +
             PP.KeepLinesTogether * 2 + PP.KeepWithNext})
-    HitHash = (HitHash ^ V) * 0x100000001B3ull;
-  TStyleIndex::TParaHit& Hit =
-      Index.ParaHits[(HitHash ^ (HitHash >> 32)) & (TStyleIndex::kParaHits - 1)];
+    HitHash = MixHash(HitHash ^ V);
+  TStyleIndex::TParaHit& Hit = Index.ParaHits[HitSlot(HitHash, TStyleIndex::kParaHitBits)];
   // The search through the index, for what the remembered answers do not hold.
   auto Search = [&]() -> int {
     const TParaMetrics M = ComputeMetrics(PP, TwipsToPixels, Border);
