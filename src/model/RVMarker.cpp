@@ -201,7 +201,12 @@ void TRVMarkerItemInfo::CalcDisplayString(const TRVStyle* RVStyle, TRVMarkerList
       return;
   }
   const bool legal = V->Options.Has(rvloLegalStyleNumbering);
-  std::vector<std::string> args(kMarkerFormatArgs);
+  // Grown to the highest level given a number: a missing argument reads as empty.
+  std::vector<std::string> args;
+  auto setArg = [&args](int i, std::string Text) {
+    if (static_cast<size_t>(i) >= args.size()) args.resize(static_cast<size_t>(i) + 1);
+    args[static_cast<size_t>(i)] = std::move(Text);
+  };
   const TRVMarkerItemInfo* C = this;
   TRVMarkerList* CList = List;
   int CIndex = Index;
@@ -211,7 +216,7 @@ void TRVMarkerItemInfo::CalcDisplayString(const TRVStyle* RVStyle, TRVMarkerList
     if (CV && c >= 0 && c < kMarkerFormatArgs) {
       TRVListType t = CV->ListType;
       if (legal && c < Level && IsAlphaOrRoman(t)) t = rvlstDecimal;
-      args[c] = RVGetMarkerNumberText(C->Counter, t);
+      setArg(c, RVGetMarkerNumberText(C->Counter, t));
     }
     if (c <= 0 || !CList || CIndex < 0) break;
     TRVMarkerList* PList = CList;
@@ -221,7 +226,7 @@ void TRVMarkerItemInfo::CalcDisplayString(const TRVStyle* RVStyle, TRVMarkerList
     const int parentLevel = found ? PList->Get(PIndex)->Level : -1;
     for (int l = std::max(parentLevel + 1, 0); l < c && l < kMarkerFormatArgs; ++l)
       if (const TRVListLevel* LV = GetLevelInfoEx(RVStyle, l))
-        args[l] = RVGetMarkerNumberText(LV->StartFrom, LV->ListType);
+        setArg(l, RVGetMarkerNumberText(LV->StartFrom, LV->ListType));
     if (!found) break;
     C = PList->Get(PIndex);
     CList = PList;
