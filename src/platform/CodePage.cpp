@@ -128,6 +128,8 @@ class TCodePageConverter {
                                 UConverterCallbackReason reason, UErrorCode* err);
   bool TryEncodeSlow(UChar32 c, std::string& out);
   bool TryEncodeUncached(UChar32 c, std::string& out);
+  void DecodeIcu(const std::string& text, std::u16string& out);
+  void DecodeIconv(const std::string& text, std::u16string& out);
 
   int codePage_ = 0;
   std::unique_ptr<UConverter, UConverterCloser> icu_;
@@ -139,6 +141,9 @@ class TCodePageConverter {
   // made when first needed (kUnknown until asked, kNoByte when the page lacks it).
   static constexpr int16_t kUnknown = -2, kNoByte = -1;
   std::unique_ptr<int16_t[]> byteOf_[256];
+  // Single-byte ICU pages: the character of each byte, made when first needed.
+  std::unique_ptr<char16_t[]> charOf_;
+  bool charOfMade_ = false;
 };
 
 void TCodePageConverter::ToUnicodeCallback(const void* context, UConverterToUnicodeArgs* args,
@@ -194,22 +199,58 @@ void TCodePageConverter::Decode(const std::string& text, std::u16string& out) {
   out.clear();
   if (text.empty()) return;
   if (icu_) {
-    // No page of the list makes more than one UTF-16 unit of a byte.
-    std::u16string buf(text.size() + 1, u'\0');
-    UErrorCode err = U_ZERO_ERROR;
-    int32_t n = ucnv_toUChars(icu_.get(), buf.data(), static_cast<int32_t>(buf.size()), text.data(),
-                              static_cast<int32_t>(text.size()), &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-      buf.assign(static_cast<size_t>(n) + 1, u'\0');
-      err = U_ZERO_ERROR;
-      n = ucnv_toUChars(icu_.get(), buf.data(), static_cast<int32_t>(buf.size()), text.data(),
-                        static_cast<int32_t>(text.size()), &err);
+    // ASCII on a page that keeps it (its mappings go both ways): the same characters.
+    if (asciiSame_ &&
+        std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+      out.assign(text.begin(), text.end());
+      return;
     }
-    if (U_FAILURE(err)) return;
-    buf.resize(static_cast<size_t>(n));
-    out = std::move(buf);
+    // A single-byte page decodes each byte by itself: through a table of the 256.
+    if (singleByte_) {
+      if (!charOfMade_) {
+        charOfMade_ = true;
+        auto table = std::make_unique<char16_t[]>(256);
+        bool oneUnitEach = true;
+        for (int b = 0; b < 256 && oneUnitEach; ++b) {
+          std::u16string one;
+          DecodeIcu(std::string(1, static_cast<char>(b)), one);
+          oneUnitEach = one.size() == 1;
+          if (oneUnitEach) table[static_cast<size_t>(b)] = one[0];
+        }
+        // Never otherwise for a listed page; if so, the text is decoded whole.
+        if (oneUnitEach) charOf_ = std::move(table);
+      }
+      if (charOf_) {
+        out.resize(text.size());
+        for (size_t k = 0; k < text.size(); ++k)
+          out[k] = charOf_[static_cast<unsigned char>(text[k])];
+        return;
+      }
+    }
+    DecodeIcu(text, out);
     return;
   }
+  DecodeIconv(text, out);
+}
+
+void TCodePageConverter::DecodeIcu(const std::string& text, std::u16string& out) {
+  // No page of the list makes more than one UTF-16 unit of a byte.
+  std::u16string buf(text.size() + 1, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_toUChars(icu_.get(), buf.data(), static_cast<int32_t>(buf.size()), text.data(),
+                            static_cast<int32_t>(text.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    buf.assign(static_cast<size_t>(n) + 1, u'\0');
+    err = U_ZERO_ERROR;
+    n = ucnv_toUChars(icu_.get(), buf.data(), static_cast<int32_t>(buf.size()), text.data(),
+                      static_cast<int32_t>(text.size()), &err);
+  }
+  if (U_FAILURE(err)) return;
+  buf.resize(static_cast<size_t>(n));
+  out = std::move(buf);
+}
+
+void TCodePageConverter::DecodeIconv(const std::string& text, std::u16string& out) {
   iconv_t cd = static_cast<iconv_t>(decoder_.get());
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   const char* in = text.data();

@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Cp1251Hole", 1251, "\x98", u"\u0098"},
         // A hole outside the C1 range has no control of its value: replacement character.
         DecodeCase{"Cp1257HoleAboveC1", 1257, "\xA1", u"\uFFFD"},
+        DecodeCase{"Cp1257HoleAmongText", 1257,
+                   "a\xA1\x81\xE0"
+                   "b",
+                   u"a\uFFFD\u0081\u0105b"},
         DecodeCase{"Cp1253", 1253, "\xC1\xF9", u"\u0391\u03C9"},
         DecodeCase{"Cp932DoubleByte", 932, "\x82\xA0\x93\xFA\x96\x7B", u"\u3042\u65E5\u672C"},
         DecodeCase{"Cp932HalfWidthKana", 932, "a\xB1z", u"a\uFF71z"},
