@@ -265,8 +265,7 @@ bool TParaInfo::IsEqual(const TCustomRVParaInfo& Value, TRVParaInfoProperties Ig
 
 // ---- TParaInfos ---------------------------------------------------------------------------------
 
-TParaInfo& TParaInfos::GetItem(int Index) const {
-  if (IsValidIndex(Index)) return Items(Index);
+TParaInfo& TParaInfos::InvalidItem() const {
   if (!FInvalidItem) {
     // A paragraph with a bad style number shows a red frame.
     FInvalidItem = std::make_unique<TParaInfo>();

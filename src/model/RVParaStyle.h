@@ -252,7 +252,7 @@ class TParaInfos : public TRVInfoCollection<TParaInfo> {
   using TRVInfoCollection<TParaInfo>::TRVInfoCollection;
 
   // The style, or the invalid style for an index outside the collection.
-  TParaInfo& GetItem(int Index) const;
+  TParaInfo& GetItem(int Index) const { return IsValidIndex(Index) ? Items(Index) : InvalidItem(); }
   TParaInfo& operator[](int Index) const { return GetItem(Index); }
   // Assigns Value to the existing style at Index (ignored for an index outside).
   void SetItem(int Index, const TParaInfo& Value);
@@ -261,6 +261,7 @@ class TParaInfos : public TRVInfoCollection<TParaInfo> {
   int FindSuchStyle(int BaseStyle, const TParaInfo& Style, TRVParaInfoProperties Mapping) const;
 
  private:
+  TParaInfo& InvalidItem() const;
   // Red single border, spacing 1; made on first request, never counted.
   mutable std::unique_ptr<TParaInfo> FInvalidItem;
 };
