@@ -674,6 +674,8 @@ bool TCustomRVData::SaveHTMLToStreamEx(
     Stream.Flush();
     return false;
   }
-  Stream.Flush();
+  // A part of a page (a table cell's content) leaves its bytes to the page's own writer,
+  // which passes them on in full blocks and flushes at its end.
+  if (!middleOnly) Stream.Flush();
   return true;
 }
