@@ -238,15 +238,11 @@ void TRVRTFReaderState::Reset() {
   FallbackLength = 1;
 }
 
-void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
-  if (this == &Source) return;
+void TRVRTFReaderState::AssignScalars(const TRVRTFReaderState& Source) {
   DefaultLanguage = Source.DefaultLanguage;
   CharProperties.Assign(Source.CharProperties);
-  ParaProperties.Assign(Source.ParaProperties);
   SectionProperties.Assign(Source.SectionProperties);
   DocProperties.Assign(Source.DocProperties);
-  // Row widths in percent and the header-row mark stay as the group left them.
-  RVRTFAssignRecord(RowProps, Source.RowProps);
   CurrentBorderType = Source.CurrentBorderType;
   Destination = Source.Destination;
   InputState = Source.InputState;
@@ -254,19 +250,19 @@ void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
   FallbackLength = Source.FallbackLength;
 }
 
+void TRVRTFReaderState::Assign(const TRVRTFReaderState& Source) {
+  if (this == &Source) return;
+  AssignScalars(Source);
+  ParaProperties.Assign(Source.ParaProperties);
+  // Row widths in percent and the header-row mark stay as the group left them.
+  RVRTFAssignRecord(RowProps, Source.RowProps);
+}
+
 void TRVRTFReaderState::TakeFrom(TRVRTFReaderState& Source) {
   if (this == &Source) return;
-  DefaultLanguage = Source.DefaultLanguage;
-  CharProperties.Assign(Source.CharProperties);
+  AssignScalars(Source);
   ParaProperties.TakeFrom(Source.ParaProperties);
-  SectionProperties.Assign(Source.SectionProperties);
-  DocProperties.Assign(Source.DocProperties);
   RVRTFTakeRowProps(RowProps, Source.RowProps);
-  CurrentBorderType = Source.CurrentBorderType;
-  Destination = Source.Destination;
-  InputState = Source.InputState;
-  HeaderFooterType = Source.HeaderFooterType;
-  FallbackLength = Source.FallbackLength;
 }
 
 // ---- Font table ----

@@ -769,6 +769,10 @@ class TRVRTFReaderState {
   TRVGraphicRef PendingFieldPicture;
   int32_t DefaultFontNumber = 0;  // \deff
   int32_t DefaultFontIndex = -1;  // cached by the first \plain
+
+ private:
+  // The fields Assign and TakeFrom copy alike: all but the paragraph and row records.
+  void AssignScalars(const TRVRTFReaderState& Source);
 };
 
 // ---- Font table
