@@ -81,8 +81,13 @@ void TEnvelopeText::Make(bool Wait) {
   TBlockQueue& blocks = queue_.Blocks();
   if (damaged_ || noMarker_ || maker_.Ended() || blocks.Stopped()) return;
   try {
+    // While input still arrives, one queue's worth at a time: the thread then goes back
+    // to the input, so the counting inflater stays ahead of the reader however fast the
+    // reader takes the text (a payload of a thousand to one would otherwise be read far
+    // before its size is known).
+    size_t given = 0;
     for (;;) {
-      if (!Wait && !blocks.HasRoom()) return;
+      if (!Wait && (given >= TTextQueue::kMaxQueuedBytes || !blocks.HasRoom())) return;
       std::string block = blocks.TakeSpare();
       block.resize(kTextBlockSize);
       size_t used = 0;
@@ -90,6 +95,7 @@ void TEnvelopeText::Make(bool Wait) {
                                         block.data(), block.size(), used);
       made_ += used;
       block.resize(out);
+      given += out;
       blocks.Push(std::move(block));
       if (out < kTextBlockSize) return;  // all that has come is made
     }

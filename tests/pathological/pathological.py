@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Small inputs that ask for a lot of work: each must end with its exit code within the
-hang guard. The inputs are generated here, not stored.
+hang guard, and where a case names one, under its memory ceiling. The inputs are
+generated here, not stored.
 
-    pathological.py BINARY            run every case, fail on a wrong exit code or a hang
+    pathological.py BINARY            run every case, fail on a wrong exit code, a hang or
+                                      a peak over its ceiling (--no-peak: not checked)
     pathological.py BINARY --measure  also print time, peak memory and sizes of each run
     pathological.py BINARY -k NAME    run the cases whose name contains NAME
 """
 import argparse
 import base64
 import os
-import re
 import shutil
 import struct
 import subprocess
@@ -159,7 +160,11 @@ def whitespace_around():
     return pad + envelope(HEAD + r"\pard text\par}") + pad
 
 
-# name, input maker, exit code it must give
+# The most memory a run may take, where it is the point of the case: the bomb's text must be
+# known for what it is long before the reader has read much of it.
+BOMB_PEAK_MB = 64
+
+# name, input maker, exit code it must give[, peak memory ceiling in MB]
 CASES = [
     ("deep-groups", deep_groups, 253),
     ("many-lists", many_lists, 0),
@@ -178,31 +183,35 @@ CASES = [
     ("shifting-cell-edges", shifting_cell_edges, 253),
     ("many-list-paragraphs", many_list_paragraphs, 0),
     ("lists-and-bullets", lists_and_bullets, 0),
-    ("zlib-bomb", zlib_bomb, 0),
+    ("zlib-bomb", zlib_bomb, 0, BOMB_PEAK_MB),
     ("whitespace-around", whitespace_around, 0),
 ]
 
 
-def run(binary, data, measure):
+TIME = "/usr/bin/time"  # Debian package time: a small parent, so its figure is the filter's
+
+
+def run(binary, data):
+    """Exit code, output size, seconds and peak resident memory (MB, None without
+    /usr/bin/time) of one run."""
     work = tempfile.mkdtemp(prefix="rtf2html-patho-")
     try:
         stdin_path = os.path.join(work, "stdin.b64")
         with open(stdin_path, "wb") as f:
             f.write(data)
-        timing = os.path.join(work, "time.txt")
+        peak_path = os.path.join(work, "peak.txt")
         command = [binary]
-        if measure:
-            command = ["/usr/bin/time", "-v", "-o", timing] + command
+        if os.access(TIME, os.X_OK):
+            command = [TIME, "-f", "%M", "-o", peak_path] + command
         started = time.monotonic()
         with open(stdin_path, "rb") as stdin:
             done = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, cwd=work,
                                   timeout=HANG_GUARD_SECONDS)
         elapsed = time.monotonic() - started
-        peak_kb = None
-        if measure:
-            found = re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(timing).read())
-            peak_kb = int(found.group(1)) if found else None
-        return done.returncode, len(done.stdout), elapsed, peak_kb
+        peak_mb = None
+        if os.path.exists(peak_path):
+            peak_mb = int(open(peak_path).read().split()[-1]) / 1024
+        return done.returncode, len(done.stdout), elapsed, peak_mb
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -211,28 +220,32 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
     parser.add_argument("--measure", action="store_true")
+    parser.add_argument("--no-peak", action="store_true",
+                        help="do not check memory ceilings (sanitizer builds)")
     parser.add_argument("-k", default="")
     args = parser.parse_args()
     failures = 0
     if args.measure:
         print("| input | envelope | time | peak memory | output | exit |")
         print("|---|---|---|---|---|---|")
-    for name, make, expected in CASES:
+    for name, make, expected, *ceiling in CASES:
         if args.k not in name:
             continue
         data = make()
         try:
-            code, out_size, elapsed, peak_kb = run(os.path.abspath(args.binary), data,
-                                                   args.measure)
+            code, out_size, elapsed, peak_mb = run(os.path.abspath(args.binary), data)
         except subprocess.TimeoutExpired:
             print("%s: hung (killed after %d s)" % (name, HANG_GUARD_SECONDS))
             failures += 1
             continue
         if args.measure:
             print("| %s | %d B | %.2f s | %.1f MB | %d B | %d |" %
-                  (name, len(data), elapsed, (peak_kb or 0) / 1024, out_size, code))
+                  (name, len(data), elapsed, peak_mb or 0, out_size, code))
         if code != expected:
             print("%s: exit code %d, expected %d" % (name, code, expected))
+            failures += 1
+        if ceiling and not args.no_peak and peak_mb is not None and peak_mb > ceiling[0]:
+            print("%s: peak memory %.1f MB, at most %d MB" % (name, peak_mb, ceiling[0]))
             failures += 1
     sys.exit(1 if failures else 0)
 
