@@ -36,41 +36,6 @@ class TInflateStream {
   bool open_ = false;
 };
 
-// Inflates the Size bytes at Data, a zlib stream with a 15-bit window, into Out (Room
-// bytes), or with Out null into a scratch buffer; answers the number of bytes it gives.
-// Raises for a damaged stream and as soon as the output passes MaxSize bytes.
-size_t InflateRun(const char* Data, size_t Size, char* Out, size_t Room, size_t MaxSize) {
-  std::string scratch(Out ? 0 : 64 * 1024, '\0');
-  TInflateStream stream;
-  z_stream& z = stream.Z();
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data));
-  z.avail_in = static_cast<uInt>(Size);
-  size_t total = 0;
-  for (;;) {
-    if (Out) {
-      z.next_out = reinterpret_cast<Bytef*>(Out + total);
-      z.avail_out = static_cast<uInt>(std::min<size_t>(Room - total, UINT_MAX));
-    } else {
-      z.next_out = reinterpret_cast<Bytef*>(scratch.data());
-      z.avail_out = static_cast<uInt>(scratch.size());
-    }
-    uInt inBefore = z.avail_in;
-    uInt outBefore = z.avail_out;
-    int rc = inflate(&z, Z_NO_FLUSH);
-    total += outBefore - z.avail_out;
-    if (total > MaxSize) throw EZDecompressionError("inflated data too large");
-    if (rc == Z_STREAM_END) break;
-    if (rc < 0) RaiseDecompression(rc);
-    // A header asking for a preset dictionary cannot go on: the filter has none.
-    if (rc == Z_NEED_DICT) RaiseDecompression(Z_NEED_DICT);
-    // A call that neither consumed input nor produced output never will.
-    if (z.avail_in == inBefore && z.avail_out == outBefore) RaiseDecompression(Z_BUF_ERROR);
-  }
-  int rc = stream.End();
-  if (rc < 0) RaiseDecompression(rc);
-  return total;
-}
-
 }  // namespace
 
 struct TZInflater::TState {
@@ -115,6 +80,32 @@ void TZInflater::Finish() const {
   // A stream cut short stops with nothing more to inflate.
   if (!ended_) RaiseDecompression(Z_BUF_ERROR);
 }
+
+namespace {
+
+// Inflates the Size bytes at Data, a zlib stream with a 15-bit window, into Out (Room
+// bytes), or with Out null into a scratch buffer; answers the number of bytes it gives.
+// Raises as TZInflater does, and when Out is full before the stream's end.
+size_t InflateRun(const char* Data, size_t Size, char* Out, size_t Room, size_t MaxSize) {
+  TZInflater inflater(MaxSize);
+  std::string scratch(Out ? 0 : 64 * 1024, '\0');
+  size_t total = 0;
+  size_t at = 0;
+  while (!inflater.Ended()) {
+    char* to = Out ? Out + total : scratch.data();
+    const size_t room = Out ? Room - total : scratch.size();
+    if (room == 0) RaiseDecompression(Z_BUF_ERROR);
+    size_t used = 0;
+    const size_t made = inflater.Inflate(Data + at, Size - at, to, room, used);
+    at += used;
+    total += made;
+    // Short of the room: all the input is taken and the stream has not ended.
+    if (made < room && !inflater.Ended()) inflater.Finish();
+  }
+  return total;
+}
+
+}  // namespace
 
 bool isCompressedUt(const TRVRawByteString& s) {
   return isCompressedUt(s, gCompressionParams);
