@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/RVHTMLTypes.h"
@@ -175,6 +176,41 @@ class TRVCPInfo {
   TRVCPInfo* Prev = nullptr;
 };
 
+// A string that is empty on nearly every item (a hint, say): held out of line, so that
+// an item without one pays a pointer for it rather than a whole string.
+class TRVRareString {
+ public:
+  TRVRareString() = default;
+  TRVRareString(const TRVRareString& Source) { *this = Source.str(); }
+  TRVRareString& operator=(const TRVRareString& Source) { return *this = Source.str(); }
+  TRVRareString(TRVRareString&&) noexcept = default;
+  TRVRareString& operator=(TRVRareString&&) noexcept = default;
+  TRVRareString& operator=(std::string_view Value) {
+    if (Value.empty())
+      text_.reset();
+    else if (text_)
+      text_->assign(Value);
+    else
+      text_ = std::make_unique<std::string>(Value);
+    return *this;
+  }
+
+  const std::string& str() const { return text_ ? *text_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !text_; }
+  friend bool operator==(const TRVRareString& A, const TRVRareString& B) {
+    return A.str() == B.str();
+  }
+  friend bool operator==(const TRVRareString& A, std::string_view B) { return A.str() == B; }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string kEmpty;
+    return kEmpty;
+  }
+  std::unique_ptr<std::string> text_;  // never holds an empty string
+};
+
 // ---- Items -------------------------------------------------------------------------
 class TCustomRVItemInfo {
  public:
@@ -186,12 +222,12 @@ class TCustomRVItemInfo {
   int32_t StyleNo = 0;  // text style index, or the item kind (ItemStyle...)
   int32_t ParaNo = 0;   // paragraph style; -1 only while being added (continue the paragraph)
   TRVItemOptions ItemOptions;
-  TRVItemStates ItemState;                // display only
-  std::unique_ptr<TRVCPInfo> Checkpoint;  // owned
   int32_t JumpIndex = 0;                  // index among the document's hypertext items
   int32_t Tag = 0;                        // integer tags only (rvoTagsArePChars unsupported)
   int32_t DrawItemNo = -1;                // display only
-  std::string Hint;
+  TRVItemStates ItemState;                // display only
+  std::unique_ptr<TRVCPInfo> Checkpoint;  // owned
+  TRVRareString Hint;
 
   // Paragraph flags. The setters keep at most one of the three structure bits set.
   bool GetSameAsPrev() const { return ItemOptions.Has(rvioSameAsPrev); }
