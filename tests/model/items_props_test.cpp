@@ -209,6 +209,26 @@ TEST(ItemBoolValues, HyperlinkAnswersFollowStylesAndKinds) {
   EXPECT_EQ(Bullet.GetImageIndex(true), 2);
 }
 
+TEST(ItemHint, CopiesAreDeepAndAnEmptyValueClearsIt) {
+  TRVTextItemInfo A(nullptr);
+  EXPECT_TRUE(A.Hint.empty());
+  EXPECT_EQ(A.Hint.str(), "");
+  A.Hint = "tip";
+  TRVTextItemInfo B(nullptr);
+  B.Hint = A.Hint;
+  A.Hint = "changed";
+  EXPECT_EQ(B.Hint, "tip");
+  const TRVRareString& Same = B.Hint;
+  B.Hint = Same;  // assigning itself keeps the text
+  EXPECT_EQ(B.Hint, "tip");
+  EXPECT_FALSE(A.Hint == B.Hint);
+  B.Hint = "";
+  EXPECT_TRUE(B.Hint.empty());
+  std::string Value = "old";
+  EXPECT_TRUE(B.GetExtraStrProperty(rvespHint, Value));
+  EXPECT_EQ(Value, "");
+}
+
 TEST(ItemAssign, CopiesCommonAndOwnFields) {
   TRVTabItemInfo Source(nullptr);
   Source.StyleNo = ItemStyleTab;
