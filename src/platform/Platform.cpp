@@ -9,6 +9,11 @@
 #include <iterator>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 // ---- Standard streams ----------------------------------------------------------
 
 std::string PlatformTextModeIn(const std::string& raw) {
@@ -181,4 +186,20 @@ int64_t RoundHalfEven(double v) {
 int64_t RoundHalfAway(double v) {
   if (std::isnan(v) || std::isinf(v)) return ClampToInt64(v);
   return ClampToInt64(std::round(v));  // std::round takes halves away from zero
+}
+
+// ---- Memory ---------------------------------------------------------------------
+
+void PlatformPrefault(void* Data, size_t Size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (Size == 0) return;
+  static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(Data) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size + kPage - 1) & ~(kPage - 1);
+  // Kernels before 5.14 refuse the advice; the pages are then mapped as they are written.
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)Data;
+  (void)Size;
+#endif
 }

@@ -91,3 +91,9 @@ uint32_t PlatformColorToRGB(uint32_t color);
 int64_t RoundHalfEven(double v);
 // Nearest integer, halves away from zero.
 int64_t RoundHalfAway(double v);
+
+// ---- Memory ---------------------------------------------------------------------
+// Maps the pages of [Data, Data + Size) that are not mapped yet, in one call, without
+// changing a byte: memory about to be written costs far less this way than a page fault
+// on each of its pages. A hint only: where the system cannot do it, nothing happens.
+void PlatformPrefault(void* Data, size_t Size);

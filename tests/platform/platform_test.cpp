@@ -1,9 +1,11 @@
-// Standard streams in text mode, resolution, system colours and rounding.
+// Standard streams in text mode, resolution, system colours, rounding and prefaulting.
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -74,6 +76,31 @@ TEST(Rounding, HalvesEvenAndAway) {
   EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
   EXPECT_GT(RoundHalfEven(1e300), 0);
   EXPECT_LT(RoundHalfAway(-1e300), 0);
+}
+
+TEST(Prefault, KeepsEveryByteAroundAndInsideTheRange) {
+  // Bytes already written on the pages the range touches, unaligned ends included, and
+  // fresh pages inside it (zero) all read the same afterwards.
+  std::string room;
+  room.reserve(1 << 20);
+  room.assign(5000, 'x');
+  for (size_t i = 0; i < room.size(); ++i) room[i] = static_cast<char>('a' + i % 26);
+  const std::string before = room;
+  PlatformPrefault(room.data() + 123, room.capacity() - 123);
+  PlatformPrefault(room.data() + 7, 1);
+  PlatformPrefault(room.data(), 0);
+  EXPECT_EQ(room, before);
+  room.resize(room.capacity());  // the rest of the room, written now
+  EXPECT_EQ(room.compare(0, before.size(), before), 0);
+
+  // Fresh anonymous pages stay zero.
+  const size_t size = 64 * 1024;
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  PlatformPrefault(static_cast<char*>(map) + 100, size - 200);
+  const std::string zeros(size, '\0');
+  EXPECT_EQ(std::memcmp(map, zeros.data(), size), 0);
+  munmap(map, size);
 }
 
 }  // namespace
