@@ -1,6 +1,7 @@
 #include "CRVData.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "RVClasses.h"
@@ -49,13 +50,36 @@ TRVRawByteString WideToAnsi(int CodePage, const std::u16string& Text) {
 
 // ---- TRVItemList -----------------------------------------------------------------------
 
+void TRVItemList::MakeRoom() {
+  // A long list (a document's own, as it loads) has its memory mapped in bulk: when it
+  // moves, the place its entries move to; later, a step ahead of its end.
+  const size_t size = entries_.size();
+  if (size == entries_.capacity() && (size * 2) * sizeof(TEntry) >= kMappedFrom) {
+    std::vector<TEntry> moved;
+    moved.reserve(size * 2);
+    PlatformPrefault(moved.data(), size * sizeof(TEntry));
+    std::move(entries_.begin(), entries_.end(), std::back_inserter(moved));
+    entries_.swap(moved);
+    mappedData_ = entries_.data();
+    mapped_ = size;
+  }
+  if (mappedData_ != entries_.data() || size < mapped_ ||
+      entries_.capacity() * sizeof(TEntry) < kMappedFrom)
+    return;
+  const size_t to = std::min(entries_.capacity(), size + kMapStep / sizeof(TEntry));
+  PlatformPrefault(entries_.data() + size, (to - size) * sizeof(TEntry));
+  mapped_ = to;
+}
+
 void TRVItemList::Add(TRVRawByteString Text, std::unique_ptr<TCustomRVItemInfo> Item) {
+  MakeRoom();
   entries_.push_back(TEntry{std::move(Text), std::move(Item)});
 }
 
 void TRVItemList::Insert(int Index, TRVRawByteString Text,
                          std::unique_ptr<TCustomRVItemInfo> Item) {
   Index = std::clamp(Index, 0, Count());
+  MakeRoom();
   entries_.insert(entries_.begin() + Index, TEntry{std::move(Text), std::move(Item)});
 }
 

@@ -140,7 +140,15 @@ class TRVItemList {
   const std::vector<TEntry>& Entries() const { return entries_; }
 
  private:
+  // Lists of at least this many bytes have their memory mapped in bulk, kMapStep bytes
+  // ahead of their end.
+  static constexpr size_t kMappedFrom = 256 * 1024;
+  static constexpr size_t kMapStep = 64 * 1024;
+  void MakeRoom();
+
   std::vector<TEntry> entries_;
+  const TEntry* mappedData_ = nullptr;  // the memory mapped_ counts in
+  size_t mapped_ = 0;                   // entries of room mapped ahead
 };
 
 class TCustomRVData {
@@ -262,12 +270,12 @@ class TCustomRVData {
   // answers the reader's error code (RVRTFImportAssertion without import settings).
   int LoadRTFFromStream(TRVByteSource& Stream);
   // Writes the document as an HTML page (the HTML writer defines it).
-  bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
-                          const std::string& ImagesPrefix, const std::string& ExtraStyles,
-                          const std::string& ExternalCSS, const std::string& CPPrefix,
-                          TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor,
-                          int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin,
-                          int BottomMargin, const TRVBackground* Background,
+  bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path,
+                          const std::string& Title, const std::string& ImagesPrefix,
+                          const std::string& ExtraStyles, const std::string& ExternalCSS,
+                          const std::string& CPPrefix, TRVSaveOptions Options, TColor Color,
+                          TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin, int TopMargin,
+                          int RightMargin, int BottomMargin, const TRVBackground* Background,
                           TRVHTMLBullets* Bullets);
   // Asked by the import for every hypertext item; the top document turns a picture
   // into a hot picture and an image-list item into a hotspot.
