@@ -21,7 +21,8 @@ class TPrefaultingSysAllocator final : public SysAllocator {
 #if defined(MADV_POPULATE_WRITE)
     // The pieces are page-aligned. Kernels before 5.14 refuse the advice: the pages are
     // then mapped as they are written.
-    if (p != nullptr && *Actual <= kLargestPrefaulted) madvise(p, *Actual, MADV_POPULATE_WRITE);
+    if (p != nullptr && Actual != nullptr && *Actual <= kLargestPrefaulted)
+      madvise(p, *Actual, MADV_POPULATE_WRITE);
 #endif
     return p;
   }
