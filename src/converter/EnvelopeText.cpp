@@ -6,11 +6,15 @@
 
 #include "Compressionparams.h"
 #include "platform/Limits.h"
+#include "platform/Platform.h"
 
 namespace {
 
 // The size of the blocks the text is made in.
 constexpr size_t kTextBlockSize = 256 * 1024;
+// The room the counting inflater writes into; left uninitialised, so that a short stream
+// maps only the pages it writes.
+constexpr size_t kScratchSize = 64 * 1024;
 
 }  // namespace
 
@@ -39,7 +43,7 @@ TEnvelopeText::TEnvelopeText(TTextQueue& Queue)
     : queue_(Queue),
       decoder_(decoded_),
       counter_(kMaxInflatedBytes),
-      scratch_(64 * 1024, '\0'),
+      scratch_(new char[kScratchSize]),
       maker_(kMaxInflatedBytes) {}
 
 void TEnvelopeText::Write(const char* Data, size_t Count) {
@@ -66,9 +70,9 @@ void TEnvelopeText::TakeDecoded() {
       for (;;) {
         size_t used = 0;
         const size_t out = counter_.Inflate(stream_.data() + at, stream_.size() - at,
-                                            scratch_.data(), scratch_.size(), used);
+                                            scratch_.get(), kScratchSize, used);
         at += used;
-        if (out < scratch_.size()) break;  // the bytes so far are all inflated
+        if (out < kScratchSize) break;  // the bytes so far are all inflated
       }
     } catch (...) {
       Fail();
@@ -89,6 +93,11 @@ void TEnvelopeText::Make(bool Wait) {
     for (;;) {
       if (!Wait && (given >= TTextQueue::kMaxQueuedBytes || !blocks.HasRoom())) return;
       std::string block = blocks.TakeSpare();
+      if (block.capacity() < kTextBlockSize) {
+        // A new block: its pages mapped in one call before they are cleared.
+        block.reserve(kTextBlockSize);
+        PlatformPrefault(block.data(), kTextBlockSize);
+      }
       block.resize(kTextBlockSize);
       size_t used = 0;
       const size_t out = maker_.Inflate(stream_.data() + made_, stream_.size() - made_,
@@ -132,6 +141,6 @@ TEnvelopeText::TOutcome TEnvelopeText::Finish() {
   queue_.Blocks().Close();
   // The stream is all inflated: its memory goes before the page is written.
   std::string().swap(stream_);
-  std::string().swap(scratch_);
+  scratch_.reset();
   return outcome;
 }

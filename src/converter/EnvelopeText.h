@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "BlockQueue.h"
@@ -77,7 +78,7 @@ class TEnvelopeText final : public TRVByteSink {
   bool damaged_ = false;
   std::string stream_;  // the zlib stream after the marker, as far as it has come
   TZInflater counter_;
-  std::string scratch_;  // the counting inflater's output, thrown away
+  std::unique_ptr<char[]> scratch_;  // the counting inflater's output, thrown away
   TZInflater maker_;
   size_t made_ = 0;  // bytes of stream_ the making inflater has taken
 };

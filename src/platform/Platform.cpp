@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #if defined(__linux__)
@@ -31,17 +32,19 @@ void PlatformReadStdinText(TRVByteSink& Out) {
 }
 
 void PlatformReadTextStream(std::FILE* In, TRVByteSink& Out) {
-  std::vector<char> buffer(64 * 1024);
+  // Left uninitialised: a short input maps only the pages it is read into.
+  constexpr size_t kBufferSize = 64 * 1024;
+  const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
   for (;;) {
-    size_t n = std::fread(buffer.data(), 1, buffer.size(), In);
+    size_t n = std::fread(buffer.get(), 1, kBufferSize, In);
     if (n == 0) break;
     // The first 0x1A ends the input: nothing after it is read.
-    const char* eof = static_cast<const char*>(std::memchr(buffer.data(), '\x1A', n));
-    if (eof) n = static_cast<size_t>(eof - buffer.data());
+    const char* eof = static_cast<const char*>(std::memchr(buffer.get(), '\x1A', n));
+    if (eof) n = static_cast<size_t>(eof - buffer.get());
     // CR bytes are dropped where there are any.
-    char* end = buffer.data() + n;
-    if (std::memchr(buffer.data(), '\r', n)) end = std::remove(buffer.data(), end, '\r');
-    Out.Write(buffer.data(), static_cast<size_t>(end - buffer.data()));
+    char* end = buffer.get() + n;
+    if (std::memchr(buffer.get(), '\r', n)) end = std::remove(buffer.get(), end, '\r');
+    Out.Write(buffer.get(), static_cast<size_t>(end - buffer.get()));
     if (eof) break;
   }
 }
