@@ -64,7 +64,7 @@ void TEnvelopeText::TakeDecoded() {
   }
   if (n > 0 && !noMarker_ && !damaged_) {
     const size_t from = stream_.size();
-    stream_.append(p, n);
+    AppendStream(p, n);
     try {
       size_t at = from;
       for (;;) {
@@ -79,6 +79,25 @@ void TEnvelopeText::TakeDecoded() {
     }
   }
   decoded_.clear();
+}
+
+void TEnvelopeText::AppendStream(const char* Data, size_t Count) {
+  // The stream's room is mapped a step ahead of its bytes, in one call a step; when it
+  // grows, the new room is mapped before the bytes so far move into it.
+  const size_t need = stream_.size() + Count;
+  if (need > stream_.capacity()) {
+    std::string grown;
+    grown.reserve(std::max(need, stream_.capacity() * 2));
+    streamMapped_ = std::min(grown.capacity(), need + kStreamMapStep);
+    PlatformPrefault(grown.data(), streamMapped_);
+    grown.append(stream_);
+    stream_.swap(grown);
+  } else if (need > streamMapped_) {
+    const size_t to = std::min(stream_.capacity(), need + kStreamMapStep);
+    PlatformPrefault(stream_.data() + streamMapped_, to - streamMapped_);
+    streamMapped_ = to;
+  }
+  stream_.append(Data, Count);
 }
 
 void TEnvelopeText::Make(bool Wait) {

@@ -69,6 +69,10 @@ class TEnvelopeText final : public TRVByteSink {
   // Makes text into the queue: while it has room, or (Wait) until all is made.
   void Make(bool Wait);
   void Fail();
+  // Appends decoded bytes to stream_.
+  void AppendStream(const char* Data, size_t Count);
+
+  static constexpr size_t kStreamMapStep = 256 * 1024;
 
   TTextQueue& queue_;
   std::string decoded_;  // bytes decoded and not yet taken
@@ -76,7 +80,8 @@ class TEnvelopeText final : public TRVByteSink {
   size_t markerMatched_ = 0;
   bool noMarker_ = false;
   bool damaged_ = false;
-  std::string stream_;  // the zlib stream after the marker, as far as it has come
+  std::string stream_;       // the zlib stream after the marker, as far as it has come
+  size_t streamMapped_ = 0;  // bytes of stream_'s room mapped ahead
   TZInflater counter_;
   std::unique_ptr<char[]> scratch_;  // the counting inflater's output, thrown away
   TZInflater maker_;
