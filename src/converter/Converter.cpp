@@ -29,16 +29,8 @@ class THeldOutput : public TRVByteSink {
     }
     // Room for all that is ever held, taken once: pages not yet written cost nothing,
     // and the bytes are never copied while they grow.
-    if (held_.capacity() < kMaxHeldFragmentBytes) {
-      held_.reserve(kMaxHeldFragmentBytes + Count);
-      mapped_ = 0;
-    }
-    // The room is mapped a step ahead of the bytes, in one call a step.
-    if (held_.size() + Count > mapped_) {
-      const size_t to = std::min(held_.capacity(), held_.size() + Count + kMapStep);
-      PlatformPrefault(held_.data() + mapped_, to - mapped_);
-      mapped_ = to;
-    }
+    if (held_.capacity() < kMaxHeldFragmentBytes) held_.reserve(kMaxHeldFragmentBytes + Count);
+    mapping_.Cover(held_.data(), held_.size() + Count, held_.capacity());
     held_.append(Data, Count);
     if (held_.size() > kMaxHeldFragmentBytes) Release();
   }
@@ -49,10 +41,9 @@ class THeldOutput : public TRVByteSink {
   }
 
  private:
-  static constexpr size_t kMapStep = 256 * 1024;
   TRVByteSink& out_;
   std::string held_;
-  size_t mapped_ = 0;  // bytes of held_'s room mapped ahead
+  TPrefaultAhead mapping_{256 * 1024};  // held_'s room, mapped a step ahead of its bytes
   bool passing_ = false;
 };
 

@@ -82,21 +82,17 @@ void TEnvelopeText::TakeDecoded() {
 }
 
 void TEnvelopeText::AppendStream(const char* Data, size_t Count) {
-  // The stream's room is mapped a step ahead of its bytes, in one call a step; when it
-  // grows, the new room is mapped before the bytes so far move into it.
+  // The stream's room is mapped a step ahead of its bytes; when it grows, the new room
+  // is mapped before the bytes so far move into it.
   const size_t need = stream_.size() + Count;
   if (need > stream_.capacity()) {
     std::string grown;
     grown.reserve(std::max(need, stream_.capacity() * 2));
-    streamMapped_ = std::min(grown.capacity(), need + kStreamMapStep);
-    PlatformPrefault(grown.data(), streamMapped_);
+    streamMapping_.Cover(grown.data(), need, grown.capacity());
     grown.append(stream_);
     stream_.swap(grown);
-  } else if (need > streamMapped_) {
-    const size_t to = std::min(stream_.capacity(), need + kStreamMapStep);
-    PlatformPrefault(stream_.data() + streamMapped_, to - streamMapped_);
-    streamMapped_ = to;
   }
+  streamMapping_.Cover(stream_.data(), need, stream_.capacity());
   stream_.append(Data, Count);
 }
 

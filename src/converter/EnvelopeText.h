@@ -12,6 +12,7 @@
 #include "Zlibcompressor.h"
 #include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
+#include "platform/Platform.h"
 
 // Text handed from the thread that makes it to the reader, in blocks through a short
 // queue: the maker waits while the queue is full, the reader while it is empty.
@@ -72,16 +73,14 @@ class TEnvelopeText final : public TRVByteSink {
   // Appends decoded bytes to stream_.
   void AppendStream(const char* Data, size_t Count);
 
-  static constexpr size_t kStreamMapStep = 256 * 1024;
-
   TTextQueue& queue_;
   std::string decoded_;  // bytes decoded and not yet taken
   TBase64Decoder decoder_;
   size_t markerMatched_ = 0;
   bool noMarker_ = false;
   bool damaged_ = false;
-  std::string stream_;       // the zlib stream after the marker, as far as it has come
-  size_t streamMapped_ = 0;  // bytes of stream_'s room mapped ahead
+  std::string stream_;  // the zlib stream after the marker, as far as it has come
+  TPrefaultAhead streamMapping_{256 * 1024};  // stream_'s room, mapped ahead of its bytes
   TZInflater counter_;
   std::unique_ptr<char[]> scratch_;  // the counting inflater's output, thrown away
   TZInflater maker_;

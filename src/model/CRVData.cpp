@@ -57,18 +57,13 @@ void TRVItemList::MakeRoom() {
   if (size == entries_.capacity() && (size * 2) * sizeof(TEntry) >= kMappedFrom) {
     std::vector<TEntry> moved;
     moved.reserve(size * 2);
-    PlatformPrefault(moved.data(), size * sizeof(TEntry));
+    mapping_.Cover(moved.data(), (size + 1) * sizeof(TEntry), moved.capacity() * sizeof(TEntry));
     std::move(entries_.begin(), entries_.end(), std::back_inserter(moved));
     entries_.swap(moved);
-    mappedData_ = entries_.data();
-    mapped_ = size;
   }
-  if (mappedData_ != entries_.data() || size < mapped_ ||
-      entries_.capacity() * sizeof(TEntry) < kMappedFrom)
-    return;
-  const size_t to = std::min(entries_.capacity(), size + kMapStep / sizeof(TEntry));
-  PlatformPrefault(entries_.data() + size, (to - size) * sizeof(TEntry));
-  mapped_ = to;
+  if (entries_.capacity() * sizeof(TEntry) >= kMappedFrom)
+    mapping_.Cover(entries_.data(), (size + 1) * sizeof(TEntry),
+                   entries_.capacity() * sizeof(TEntry));
 }
 
 void TRVItemList::Add(TRVRawByteString Text, std::unique_ptr<TCustomRVItemInfo> Item) {

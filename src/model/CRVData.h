@@ -140,15 +140,13 @@ class TRVItemList {
   const std::vector<TEntry>& Entries() const { return entries_; }
 
  private:
-  // Lists of at least this many bytes have their memory mapped in bulk, kMapStep bytes
-  // ahead of their end.
+  // Lists of at least this many bytes have their memory mapped in bulk, 64 KB ahead of
+  // their end.
   static constexpr size_t kMappedFrom = 256 * 1024;
-  static constexpr size_t kMapStep = 64 * 1024;
   void MakeRoom();
 
   std::vector<TEntry> entries_;
-  const TEntry* mappedData_ = nullptr;  // the memory mapped_ counts in
-  size_t mapped_ = 0;                   // entries of room mapped ahead
+  TPrefaultAhead mapping_{64 * 1024};
 };
 
 class TCustomRVData {

@@ -97,3 +97,27 @@ int64_t RoundHalfAway(double v);
 // changing a byte: memory about to be written costs far less this way than a page fault
 // on each of its pages. A hint only: where the system cannot do it, nothing happens.
 void PlatformPrefault(void* Data, size_t Size);
+
+// Keeps the room of a growing buffer mapped a step ahead of its bytes, one
+// PlatformPrefault call a step. Cover is called before bytes are written: Room is the
+// buffer's memory (Capacity bytes), Needed the bytes in use once they are written. A new
+// Room (the buffer moved) is mapped from its start.
+class TPrefaultAhead {
+ public:
+  explicit TPrefaultAhead(size_t Step) : step_(Step) {}
+  void Cover(void* Room, size_t Needed, size_t Capacity) {
+    if (Room != room_) {
+      room_ = Room;
+      mapped_ = 0;
+    }
+    if (Needed <= mapped_) return;
+    const size_t to = Needed + step_ < Capacity ? Needed + step_ : Capacity;
+    if (to > mapped_) PlatformPrefault(static_cast<char*>(Room) + mapped_, to - mapped_);
+    mapped_ = to;
+  }
+
+ private:
+  size_t step_;
+  void* room_ = nullptr;
+  size_t mapped_ = 0;  // bytes from room_ on that are mapped
+};

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,39 @@ TEST(Prefault, KeepsEveryByteAroundAndInsideTheRange) {
   const std::string zeros(size, '\0');
   EXPECT_EQ(std::memcmp(map, zeros.data(), size), 0);
   munmap(map, size);
+}
+
+TEST(Prefault, AheadMapsAStepBeyondTheBytesAndNeverPastTheRoom) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t pages = 64;
+  void* map =
+      mmap(nullptr, (pages + 8) * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* room = static_cast<char*>(map);
+  auto resident = [&](size_t from, size_t to) {
+    std::vector<unsigned char> in(to - from);
+    EXPECT_EQ(mincore(room + from * page, (to - from) * page, in.data()), 0);
+    size_t n = 0;
+    for (unsigned char c : in) n += c & 1;
+    return n;
+  };
+  TPrefaultAhead ahead(8 * page);
+  ahead.Cover(room, 2 * page, pages * page);
+  if (resident(0, 1) == 0) {
+    munmap(map, (pages + 8) * page);
+    GTEST_SKIP() << "this kernel does not map pages on advice";
+  }
+  EXPECT_EQ(resident(0, 10), 10u);  // the two pages in use and a step of eight
+  EXPECT_EQ(resident(10, pages + 8), 0u);
+  ahead.Cover(room, 9 * page, pages * page);  // within what is mapped: nothing more
+  EXPECT_EQ(resident(10, pages + 8), 0u);
+  ahead.Cover(room, 60 * page, pages * page);  // the step stops at the room's end
+  EXPECT_EQ(resident(0, pages), pages);
+  EXPECT_EQ(resident(pages, pages + 8), 0u);
+  // A new room is mapped from its start.
+  ahead.Cover(room + pages * page, page, 8 * page);
+  EXPECT_EQ(resident(pages, pages + 8), 8u);
+  munmap(map, (pages + 8) * page);
 }
 
 }  // namespace
