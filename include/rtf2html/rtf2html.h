@@ -71,7 +71,9 @@ Result ConvertRTF(std::string_view rtf, const std::string& folder = ".");
 
 // The rtf2html program itself: reads the envelope from `in`, writes the output to
 // `out` (unchanged; flushed at the end), saves pictures into `folder` and answers the
-// exit status.
+// exit status. As a program exits next, the document it converted is left in memory
+// for the process's end rather than taken apart; a further call frees it (so at most
+// one is ever left). Callers that go on working use ConvertEnvelope.
 int RunFilter(std::FILE* in, std::FILE* out, const std::string& folder = ".");
 
 // ---- Packing ------------------------------------------------------------------------

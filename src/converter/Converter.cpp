@@ -2,6 +2,7 @@
 #include "Converter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -66,6 +67,14 @@ class TTextView final : public TRVByteSource {
   size_t at_ = 0;
 };
 
+// The document last left for the process's end. Held here, it stays reachable, so leak
+// checkers do not count it.
+std::atomic<TDocumentHost*> documentLeftToExit{nullptr};
+
+void LeaveToExit(std::unique_ptr<TDocumentHost> host) {
+  std::unique_ptr<TDocumentHost> previous(documentLeftToExit.exchange(host.release()));
+}
+
 // The sequence from the RTF text on. out receives the printed bytes before standard
 // output's text mode. Once the document is loaded (or has failed to load), inputEnded
 // tells whether the input decides the exit code instead (a code), or not (-1). Nothing
@@ -74,7 +83,7 @@ class TTextView final : public TRVByteSource {
 // while the page is being written.
 template <typename InputEnded>
 int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
-                InputEnded inputEnded) {
+                InputEnded inputEnded, TDocumentAfterRun after = TDocumentAfterRun::Freed) {
   try {
     std::unique_ptr<TDocumentHost> host = CreateDocumentHost();
     const bool loaded = LoadDocument(host.get(), rtf);
@@ -88,6 +97,7 @@ int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
     printing.Finish();
     cutter.Finish();
     held.Release();
+    if (after == TDocumentAfterRun::LeftToExit) LeaveToExit(std::move(host));
     return kExitConverted;
   } catch (...) {
     // Any failure ends the run quietly: code 0, and nothing printed unless a long
@@ -159,10 +169,12 @@ class TEnvelopeThread {
 // applied) to a sink; it runs on a thread of its own, and the RTF text it yields is
 // loaded as it comes.
 template <typename ReadInput>
-int RunPipeline(ReadInput readInput, TRVByteSink& out, const std::string& folder) {
+int RunPipeline(ReadInput readInput, TRVByteSink& out, const std::string& folder,
+                TDocumentAfterRun after = TDocumentAfterRun::Freed) {
   try {
     TEnvelopeThread input(readInput);
-    return RunDocument(input.Text(), out, folder, [&] { return input.Ended(); });
+    return RunDocument(
+        input.Text(), out, folder, [&] { return input.Ended(); }, after);
   } catch (...) {
     return kExitConverted;  // as RunDocument: quietly, nothing printed
   }
@@ -197,10 +209,11 @@ int RunConverter(const char* Text, size_t Size, TRVByteSink& Printed, const std:
                      Folder);
 }
 
-int RunConverter(std::FILE* In, TRVByteSink& Printed, const std::string& Folder) {
+int RunConverter(std::FILE* In, TRVByteSink& Printed, const std::string& Folder,
+                 TDocumentAfterRun After) {
   TRVTextModeSink textMode(Printed);
   return RunPipeline([&](TRVByteSink& decoder) { PlatformReadTextStream(In, decoder); }, textMode,
-                     Folder);
+                     Folder, After);
 }
 
 int RunConverterRTF(const char* RTF, size_t Size, TRVByteSink& Printed, const std::string& Folder) {

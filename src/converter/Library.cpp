@@ -40,7 +40,7 @@ Result ConvertRTF(std::string_view rtf, const std::string& folder) {
 
 int RunFilter(std::FILE* in, std::FILE* out, const std::string& folder) {
   TRVFileSink sink(out);
-  const int status = RunConverter(in, sink, folder);
+  const int status = RunConverter(in, sink, folder, TDocumentAfterRun::LeftToExit);
   std::fflush(out);
   return status;
 }

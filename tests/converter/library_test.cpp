@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,6 +131,36 @@ TEST(Library, ExitStatusesAndOutput) {
             rtf2html::kExitLoadFailed);
   EXPECT_TRUE(fs::is_empty(scratch.Path()));
   EXPECT_STREQ(rtf2html::Version(), RTF2HTML_VERSION_STRING);
+}
+
+// The program's entry point leaves its document for the process's end; a further call
+// frees the one left before, and each call still prints the whole fragment.
+TEST(Library, RunFilterLeavesOneDocumentAndPrintsEachRunWhole) {
+  const std::string smallRtf = ReadFile(kFixtureDir / "small-document.rtf");
+  const std::string smallHtml = ReadFile(kFixtureDir / "small-document.html");
+  ASSERT_FALSE(smallHtml.empty());
+  const std::string envelopes[] = {rtf2html::PackRTF(smallRtf),
+                                   rtf2html::PackRTF("{\\rtf1\\ansi abc"),
+                                   rtf2html::PackRTF(smallRtf)};
+  const int statuses[] = {rtf2html::kExitConverted, rtf2html::kExitLoadFailed,
+                          rtf2html::kExitConverted};
+  const std::string outputs[] = {smallHtml, "", smallHtml};
+  TScratch scratch("rtf2html-library-filter");
+  for (int i = 0; i < 3; ++i) {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(in && out);
+    std::fwrite(envelopes[i].data(), 1, envelopes[i].size(), in);
+    std::rewind(in);
+    EXPECT_EQ(rtf2html::RunFilter(in, out, scratch.Path().string()), statuses[i]) << i;
+    std::rewind(out);
+    std::string printed;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) printed.append(buffer, n);
+    EXPECT_EQ(printed, outputs[i]) << i;
+    std::fclose(in);
+    std::fclose(out);
+  }
 }
 
 TEST(Library, PicturesGoIntoTheCallersFolderNumberedPerConversion) {
