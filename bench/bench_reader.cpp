@@ -1,7 +1,11 @@
 // Throughput of the RTF reader alone on a large generated document: formatted
 // paragraphs, hex escapes, Unicode characters with fallbacks, fields, and table rows.
+// RTF2HTML_BENCH_RTF=file reads that file instead.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "rtf/RVRTF.h"
@@ -32,8 +36,24 @@ std::string MakeDocument(size_t targetBytes) {
   return rtf;
 }
 
+// The file named by RTF2HTML_BENCH_RTF when it is set (a generated document, say; empty
+// when it cannot be read), else a built document of about targetBytes.
+std::string DocumentToRead(size_t targetBytes) {
+  const char* path = std::getenv("RTF2HTML_BENCH_RTF");
+  if (path == nullptr || *path == '\0') return MakeDocument(targetBytes);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string();
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 void BM_ReadDocument(benchmark::State& state) {
-  const std::string rtf = MakeDocument(static_cast<size_t>(state.range(0)) * 1024 * 1024);
+  const std::string rtf = DocumentToRead(static_cast<size_t>(state.range(0)) * 1024 * 1024);
+  if (rtf.empty()) {
+    state.SkipWithError("no document to read");
+    return;
+  }
   size_t events = 0;
   for (auto _ : state) {
     TRVRTFReader reader;
