@@ -3,9 +3,10 @@
 // a page fault at a time as the objects are first written. A document's items fill such
 // pieces within moments, so this costs at most the unused end of the newest piece.
 #include <gperftools/malloc_extension.h>
-#include <sys/mman.h>
 
 #include <cstddef>
+
+#include "platform/Platform.h"
 
 namespace {
 
@@ -18,12 +19,8 @@ class TPrefaultingSysAllocator final : public SysAllocator {
   explicit TPrefaultingSysAllocator(SysAllocator* Base) : base_(Base) {}
   void* Alloc(size_t Size, size_t* Actual, size_t Alignment) override {
     void* p = base_->Alloc(Size, Actual, Alignment);
-#if defined(MADV_POPULATE_WRITE)
-    // The pieces are page-aligned. Kernels before 5.14 refuse the advice: the pages are
-    // then mapped as they are written.
     if (p != nullptr && Actual != nullptr && *Actual <= kLargestPrefaulted)
-      madvise(p, *Actual, MADV_POPULATE_WRITE);
-#endif
+      PlatformPrefault(p, *Actual);
     return p;
   }
 
