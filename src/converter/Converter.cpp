@@ -19,10 +19,11 @@
 namespace {
 
 // The printed bytes, held back until the page is written whole (Release) or until they
-// pass kMaxHeldFragmentBytes; from then on they go straight through.
+// pass kMaxHeldFragmentBytes; from then on they go straight through. A page that cannot
+// fail on the way (Hold false) is not held at all.
 class THeldOutput : public TRVByteSink {
  public:
-  explicit THeldOutput(TRVByteSink& Out) : out_(Out) {}
+  THeldOutput(TRVByteSink& Out, bool Hold) : out_(Out), passing_(!Hold) {}
   void Write(const char* Data, size_t Count) override {
     if (passing_) {
       out_.Write(Data, Count);
@@ -45,7 +46,7 @@ class THeldOutput : public TRVByteSink {
   TRVByteSink& out_;
   std::string held_;
   TPrefaultAhead mapping_{256 * 1024};  // held_'s room, mapped a step ahead of its bytes
-  bool passing_ = false;
+  bool passing_;
 };
 
 // RTF text the caller holds, read in place.
@@ -79,8 +80,9 @@ void LeaveToExit(std::unique_ptr<TDocumentHost> host) {
 // output's text mode. Once the document is loaded (or has failed to load), inputEnded
 // tells whether the input decides the exit code instead (a code), or not (-1). Nothing
 // reaches out unless the document loads and the input lets it, and, for a fragment of up
-// to kMaxHeldFragmentBytes, unless the page is written whole; a longer one is printed
-// while the page is being written.
+// to kMaxHeldFragmentBytes of a page that saves picture files, unless the page is written
+// whole; a longer one, or one of a page without picture files, is printed while the page
+// is being written.
 template <typename InputEnded>
 int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
                 InputEnded inputEnded, TDocumentAfterRun after = TDocumentAfterRun::Freed) {
@@ -89,7 +91,9 @@ int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
     const bool loaded = LoadDocument(host.get(), rtf);
     if (const int code = inputEnded(); code >= 0) return code;
     if (!loaded) return kExitLoadFailed;
-    THeldOutput held(out);
+    // Only a picture file that cannot be written stops a page on the way: a page that
+    // saves none is printed as it is written.
+    THeldOutput held(out, PageMaySaveFiles(host.get()));
     TElementContentCutter cutter("body", held);
     TPrintThread printing(cutter);
     TRVOutputStream htmlStream(printing, TPrintThread::kBlockSize);
@@ -100,8 +104,8 @@ int RunDocument(TRVByteSource& rtf, TRVByteSink& out, const std::string& folder,
     if (after == TDocumentAfterRun::LeftToExit) LeaveToExit(std::move(host));
     return kExitConverted;
   } catch (...) {
-    // Any failure ends the run quietly: code 0, and nothing printed unless a long
-    // fragment was already on its way.
+    // Any failure ends the run quietly: code 0, and nothing printed unless a fragment
+    // was already on its way (a long one, or one of a page without picture files).
     if (const int code = inputEnded(); code >= 0) return code;
     return kExitConverted;
   }

@@ -61,6 +61,10 @@ bool LoadDocument(TDocumentHost* Host, TRVByteSource& Source) {
   return Host->RichDoc->LoadRTFFromStream(Source);
 }
 
+bool PageMaySaveFiles(TDocumentHost* Host) {
+  return !Host || !Host->RichDoc || Host->RichDoc->HTMLMaySaveFiles();
+}
+
 void SaveDocument(TDocumentHost* Host, TRVOutputStream& htmlStream, const std::string& Folder) {
   if (!Host || !Host->RichDoc) throw std::runtime_error("no document host");
   const TRVSaveOptions Options{rvsoInlineCSS};

@@ -26,6 +26,9 @@ std::unique_ptr<TDocumentHost> CreateDocumentHost();
 // Clears the host and loads the RTF text read from Source. False when the load fails;
 // raises when there is no host.
 bool LoadDocument(TDocumentHost* Host, TRVByteSource& Source);
+// Whether saving the loaded document's page may save picture files, and so may fail on
+// the way (see TCustomRVData::HTMLMaySaveFiles); true when there is no host.
+bool PageMaySaveFiles(TDocumentHost* Host);
 // Saves the loaded document's page into htmlStream (flushed at the end), with the
 // pictures in Folder ("" or "." for the current directory). Raises when there is no
 // host or the page could not be written whole.

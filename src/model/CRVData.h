@@ -275,6 +275,11 @@ class TCustomRVData {
                           TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin, int TopMargin,
                           int RightMargin, int BottomMargin, const TRVBackground* Background,
                           TRVHTMLBullets* Bullets);
+  // Whether writing this document's page may save files, or hand an item to a hook that
+  // could: true when it or one of its table cells holds a picture, a bullet, a hotspot, a
+  // control, a list marker of a picture level, or an item of a kind not known here. A page
+  // that saves no files is written whole, barring a fault of the writer itself.
+  bool HTMLMaySaveFiles();
   // Asked by the import for every hypertext item; the top document turns a picture
   // into a hot picture and an image-list item into a hotspot.
   virtual void ReadHyperlink(const std::string& Target, const std::string& Extras,

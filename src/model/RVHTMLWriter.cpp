@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "html/RVHTMLColor.h"
 #include "html/RVHTMLStream.h"
@@ -12,6 +13,7 @@
 #include "model/RVItem.h"
 #include "model/RVMarker.h"
 #include "model/RVStyle.h"
+#include "model/RVTable.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -645,6 +647,34 @@ void SaveHTMLCheckpoint(TRVOutputStream& Stream, const TRVCPInfo* Checkpoint,
               "<a name=" + (Prefix.empty() ? std::string(kDefaultCheckpointPrefix) : Prefix) +
                   std::to_string(CheckpointCounter) + "></a>");
   ++CheckpointCounter;
+}
+
+bool TCustomRVData::HTMLMaySaveFiles() {
+  // Items of exactly the classes known here; a class of an application's own (a text
+  // item class it set, say) may do anything when written.
+  TRVStyle* Style = GetRVStyle();
+  for (int i = 0; i < GetItemCount(); i++) {
+    TCustomRVItemInfo* Item = GetItem(i);
+    const std::type_info& Kind = typeid(*Item);
+    if (Kind == typeid(TRVTextItemInfo) || Kind == typeid(TRVBreakItemInfo) ||
+        Kind == typeid(TRVTabItemInfo))
+      continue;
+    if (Kind == typeid(TRVMarkerItemInfo)) {
+      const TRVListLevel* Level = static_cast<TRVMarkerItemInfo*>(Item)->GetLevelInfo(Style);
+      if (Level && (Level->ListType == rvlstPicture || Level->ListType == rvlstImageList ||
+                    Level->ListType == rvlstImageListCounter))
+        return true;
+      continue;
+    }
+    if (Kind != typeid(TRVTableItemInfo)) return true;
+    const TRVTableRows& Rows = static_cast<TRVTableItemInfo*>(Item)->Rows;
+    for (int r = 0; r < Rows.Count(); r++) {
+      const TRVTableRow* Row = Rows.Get(r);
+      for (int c = 0; c < Row->Count(); c++)
+        if (TRVTableCellData* Cell = Row->Get(c); Cell && Cell->HTMLMaySaveFiles()) return true;
+    }
+  }
+  return false;
 }
 
 bool TCustomRVData::SaveHTMLToStreamEx(

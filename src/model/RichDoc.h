@@ -51,10 +51,12 @@ class TCustomRichDoc {
   void Clear();
   // True exactly when the reader reports success; false without import settings.
   bool LoadRTFFromStream(TRVByteSource& Stream);
-  bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
-                          const std::string& ImagesPrefix, const std::string& ExtraStyles,
-                          const std::string& ExternalCSS, const std::string& CPPrefix,
-                          TRVSaveOptions Options);
+  bool SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path,
+                          const std::string& Title, const std::string& ImagesPrefix,
+                          const std::string& ExtraStyles, const std::string& ExternalCSS,
+                          const std::string& CPPrefix, TRVSaveOptions Options);
+  // Whether saving the page may save files (TCustomRVData::HTMLMaySaveFiles).
+  bool HTMLMaySaveFiles() const { return RVData_->HTMLMaySaveFiles(); }
 
  private:
   std::unique_ptr<TRVRTFReaderPropertiesIntf> RTFReadProperties_;

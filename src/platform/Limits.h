@@ -114,8 +114,8 @@ constexpr double kMaxMetafileFontSize = 1 << 14;
 constexpr int kMaxMetafileClipRects = 4096;
 constexpr size_t kMaxMetafileClipPaths = 64;
 
-// The printed fragment is held back until the page has been written whole, so that a
-// writer that fails on the way prints nothing. A fragment longer than this is printed as
-// it is produced instead, so that memory stays in proportion to the document; a failure
-// after that point leaves what was already printed.
+// The printed fragment of a page that saves picture files is held back until the page has
+// been written whole, so that a picture that cannot be saved prints nothing. A fragment
+// longer than this is printed as it is produced instead, so that memory stays in
+// proportion to the document; a failure after that point leaves what was already printed.
 constexpr size_t kMaxHeldFragmentBytes = size_t{16} * 1024 * 1024;

@@ -13,9 +13,11 @@
 
 #include "converter/Converter.h"
 #include "converter/DecodeBase64.h"
+#include "converter/DocumentHost.h"
 #include "converter/EncodeBase64.h"
 #include "converter/Zlibcompressor.h"
 #include "platform/ByteSink.h"
+#include "platform/MemoryStream.h"
 
 namespace {
 
@@ -250,27 +252,68 @@ TEST_F(BinaryRunner, ConvertsLikeInProcess) {
 // privileged user.
 TEST_F(BinaryRunner, UnwritablePicturePrintsNothing) {
   // A 1 x 1 bitmap: header of 40 bytes, then one row of three colour bytes and a pad byte.
-  const std::string rtf =
-      "{\\rtf1 a{\\pict\\dibitmap0 28000000010000000100000001001800000000000000000000000000"
-      "0000000000000000000000000000ff00}b\\par}";
-  WriteFile(dir_ / "in", Packed(rtf));
-  const std::string binary = std::string(RTF2HTML_BINARY_DIR) + "/rtf2html";
-  const std::string writable = "cd '" + dir_.string() + "' && mkdir ok && cd ok && timeout 60 '" +
-                               binary + "' <../in >../out";
-  int status = std::system(writable.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(ReadFile(dir_ / "out").find("src=\"1.jpg\""), std::string::npos);
-  EXPECT_TRUE(fs::exists(dir_ / "ok" / "1.jpg"));
+  const std::string pict =
+      "{\\pict\\dibitmap0 28000000010000000100000001001800000000000000000000000000"
+      "0000000000000000000000000000ff00}";
+  // At the top, and in a table cell after text long enough to fill blocks of the page.
+  const std::string longText(300 * 1024, 'x');
+  for (const std::string& rtf :
+       {"{\\rtf1 a" + pict + "b\\par}", "{\\rtf1 " + longText +
+                                            "\\par\\trowd\\cellx1000\\cellx2000 a\\cell b" + pict +
+                                            "\\cell\\row}"}) {
+    WriteFile(dir_ / "in", Packed(rtf));
+    const std::string binary = std::string(RTF2HTML_BINARY_DIR) + "/rtf2html";
+    fs::remove_all(dir_ / "ok");
+    const std::string writable = "cd '" + dir_.string() + "' && mkdir ok && cd ok && timeout 60 '" +
+                                 binary + "' <../in >../out";
+    int status = std::system(writable.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadFile(dir_ / "out").find("src=\"1.jpg\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "ok" / "1.jpg"));
 
-  const std::string removed = "cd '" + dir_.string() +
-                              "' && mkdir gone && cd gone && rmdir ../gone"
-                              " && timeout 60 '" +
-                              binary + "' <../in >../out";
-  status = std::system(removed.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadFile(dir_ / "out"), "");
+    const std::string removed = "cd '" + dir_.string() +
+                                "' && mkdir gone && cd gone && rmdir ../gone"
+                                " && timeout 60 '" +
+                                binary + "' <../in >../out";
+    status = std::system(removed.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(dir_ / "out"), "");
+  }
+}
+
+// A page is printed as it is written only when nothing in it saves a file: a picture
+// anywhere, in a table cell or a nested table too, keeps the fragment held.
+TEST(Pipeline, PageMaySaveFilesOnlyWithPictures) {
+  const std::string pict =
+      "{\\pict\\dibitmap0 28000000010000000100000001001800000000000000000000000000"
+      "0000000000000000000000000000ff00}";
+  const std::string cell = "\\trowd\\cellx1000\\cellx2000 ";
+  struct Case {
+    const char* name;
+    std::string body;
+    bool maySave;
+  };
+  for (const Case& c : {
+           Case{"text, tab, line and page breaks", "a\\tab b\\line c\\page d\\par", false},
+           Case{"list", "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par", false},
+           Case{"hyperlink", "{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt link}}\\par",
+                false},
+           Case{"table of text", cell + "a\\cell b\\cell\\row", false},
+           Case{"picture", "a" + pict + "b\\par", true},
+           Case{"picture in a cell", cell + "a\\cell b" + pict + "\\cell\\row", true},
+           Case{"picture in a nested table",
+                cell + "a\\cell \\pard\\intbl\\itap2 x" + pict +
+                    "\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\cell\\row",
+                true},
+       }) {
+    std::unique_ptr<TDocumentHost> host = CreateDocumentHost();
+    TMemoryStream rtf("{\\rtf1\\ansi " + c.body + "}");
+    ASSERT_TRUE(LoadDocument(host.get(), rtf)) << c.name;
+    EXPECT_EQ(PageMaySaveFiles(host.get()), c.maySave) << c.name;
+  }
+  EXPECT_TRUE(PageMaySaveFiles(nullptr));
 }
 
 TEST_F(BinaryRunner, PackOutputRoundTrips) {
