@@ -649,32 +649,58 @@ void SaveHTMLCheckpoint(TRVOutputStream& Stream, const TRVCPInfo* Checkpoint,
   ++CheckpointCounter;
 }
 
-bool TCustomRVData::HTMLMaySaveFiles() {
+namespace {
+
+// Whether an item is exactly of the class the kind it claims is written by here.
+template <typename Class>
+bool Is(const TCustomRVItemInfo* Item) {
+  return typeid(*Item) == typeid(Class);
+}
+
+bool MaySaveFiles(TCustomRVData* D, const TRVStyle* Style) {
   // Items of exactly the classes known here; a class of an application's own (a text
   // item class it set, say) may do anything when written.
-  TRVStyle* Style = GetRVStyle();
-  for (int i = 0; i < GetItemCount(); i++) {
-    TCustomRVItemInfo* Item = GetItem(i);
-    const std::type_info& Kind = typeid(*Item);
-    if (Kind == typeid(TRVTextItemInfo) || Kind == typeid(TRVBreakItemInfo) ||
-        Kind == typeid(TRVTabItemInfo))
-      continue;
-    if (Kind == typeid(TRVMarkerItemInfo)) {
-      const TRVListLevel* Level = static_cast<TRVMarkerItemInfo*>(Item)->GetLevelInfo(Style);
-      if (Level && (Level->ListType == rvlstPicture || Level->ListType == rvlstImageList ||
-                    Level->ListType == rvlstImageListCounter))
-        return true;
-      continue;
-    }
-    if (Kind != typeid(TRVTableItemInfo)) return true;
-    const TRVTableRows& Rows = static_cast<TRVTableItemInfo*>(Item)->Rows;
-    for (int r = 0; r < Rows.Count(); r++) {
-      const TRVTableRow* Row = Rows.Get(r);
-      for (int c = 0; c < Row->Count(); c++)
-        if (TRVTableCellData* Cell = Row->Get(c); Cell && Cell->HTMLMaySaveFiles()) return true;
+  for (int i = 0; i < D->GetItemCount(); i++) {
+    const TCustomRVItemInfo* Item = D->GetItem(i);
+    switch (Item->StyleNo) {
+      case ItemStyleBreak:
+        if (!Is<TRVBreakItemInfo>(Item)) return true;
+        break;
+      case ItemStyleTab:
+        if (!Is<TRVTabItemInfo>(Item)) return true;
+        break;
+      case ItemStyleListMarker: {
+        if (!Is<TRVMarkerItemInfo>(Item)) return true;
+        const TRVListLevel* Level =
+            static_cast<const TRVMarkerItemInfo*>(Item)->GetLevelInfo(Style);
+        if (Level && (Level->ListType == rvlstPicture || Level->ListType == rvlstImageList ||
+                      Level->ListType == rvlstImageListCounter))
+          return true;
+        break;
+      }
+      case ItemStyleTable: {
+        if (!Is<TRVTableItemInfo>(Item)) return true;
+        const TRVTableRows& Rows = static_cast<const TRVTableItemInfo*>(Item)->Rows;
+        for (int r = 0; r < Rows.Count(); r++) {
+          const TRVTableRow* Row = Rows.Get(r);
+          for (int c = 0; c < Row->Count(); c++)
+            if (TRVTableCellData* Cell = Row->Get(c); Cell && MaySaveFiles(Cell, Style))
+              return true;
+        }
+        break;
+      }
+      default:
+        if (Item->StyleNo < 0 || !Is<TRVTextItemInfo>(Item)) return true;
+        break;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool TCustomRVData::HTMLMaySaveFiles() {
+  return MaySaveFiles(this, GetRVStyle());
 }
 
 bool TCustomRVData::SaveHTMLToStreamEx(
