@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/CairoLibrary.h"
 #include "graphics/Dib.h"
 #include "graphics/Metafile.h"
 #include "graphics/Palettes.h"
@@ -50,25 +51,25 @@ bool SizeFits(int64_t W, int64_t H) {
 void PaintSurface(cairo_t* Cr, cairo_surface_t* Surface, int W0, int H0, int X, int Y, int W,
                   int H) {
   if (W0 <= 0 || H0 <= 0 || W <= 0 || H <= 0) return;
-  cairo_save(Cr);
-  cairo_rectangle(Cr, X, Y, W, H);
-  cairo_clip(Cr);
-  cairo_translate(Cr, X, Y);
-  cairo_scale(Cr, static_cast<double>(W) / W0, static_cast<double>(H) / H0);
-  cairo_set_source_surface(Cr, Surface, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(Cr), CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(cairo_get_source(Cr), CAIRO_EXTEND_PAD);
-  cairo_paint(Cr);
-  cairo_restore(Cr);
+  Cairo().cairo_save(Cr);
+  Cairo().cairo_rectangle(Cr, X, Y, W, H);
+  Cairo().cairo_clip(Cr);
+  Cairo().cairo_translate(Cr, X, Y);
+  Cairo().cairo_scale(Cr, static_cast<double>(W) / W0, static_cast<double>(H) / H0);
+  Cairo().cairo_set_source_surface(Cr, Surface, 0, 0);
+  Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(Cr), CAIRO_FILTER_NEAREST);
+  Cairo().cairo_pattern_set_extend(Cairo().cairo_get_source(Cr), CAIRO_EXTEND_PAD);
+  Cairo().cairo_paint(Cr);
+  Cairo().cairo_restore(Cr);
 }
 
 void PaintPixels(cairo_t* Cr, const uint32_t* Pixels, cairo_format_t Format, int W0, int H0, int X,
                  int Y, int W, int H) {
   if (W0 <= 0 || H0 <= 0) return;
-  cairo_surface_t* S = cairo_image_surface_create_for_data(
+  cairo_surface_t* S = Cairo().cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(Pixels)), Format, W0, H0, W0 * 4);
   PaintSurface(Cr, S, W0, H0, X, Y, W, H);
-  cairo_surface_destroy(S);
+  Cairo().cairo_surface_destroy(S);
 }
 
 bool IsEnhancedMetafile(const std::string& Bytes) {
@@ -171,13 +172,13 @@ void TBitmap::Fill(TColor Color) {
 void TBitmap::DrawGraphic(const TGraphic& Graphic, int X, int Y) {
   if (Empty()) return;
   cairo_surface_t* S =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(FPixels.data()),
-                                          CAIRO_FORMAT_RGB24, FWidth, FHeight, FWidth * 4);
-  cairo_t* Cr = cairo_create(S);
+      Cairo().cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(FPixels.data()),
+                                                  CAIRO_FORMAT_RGB24, FWidth, FHeight, FWidth * 4);
+  cairo_t* Cr = Cairo().cairo_create(S);
   Graphic.Draw(Cr, X, Y, Graphic.GetWidth(), Graphic.GetHeight());
-  cairo_destroy(Cr);
-  cairo_surface_flush(S);
-  cairo_surface_destroy(S);
+  Cairo().cairo_destroy(Cr);
+  Cairo().cairo_surface_flush(S);
+  Cairo().cairo_surface_destroy(S);
   for (uint32_t& P : FPixels) P &= 0xFFFFFF;
 }
 
@@ -292,16 +293,16 @@ void TMetafile::Assign(const TGraphic& Source) {
 
 void TMetafile::Draw(cairo_t* Cr, int X, int Y, int W, int H) const {
   if (Empty() || W <= 0 || H <= 0) return;
-  cairo_save(Cr);
-  cairo_rectangle(Cr, X, Y, W, H);
-  cairo_clip(Cr);
-  cairo_translate(Cr, X, Y);
+  Cairo().cairo_save(Cr);
+  Cairo().cairo_rectangle(Cr, X, Y, W, H);
+  Cairo().cairo_clip(Cr);
+  Cairo().cairo_translate(Cr, X, Y);
   // Damaged records draw what they can; the picture stays as far as it got.
   if (FWMFBits)
     RVPlayMetafileWMF(FBytes, FMappingMode, FXExt, FYExt, Cr, W, H);
   else
     RVPlayMetafile(FBytes, FBytesEnhanced, Cr, W, H);
-  cairo_restore(Cr);
+  Cairo().cairo_restore(Cr);
 }
 
 // ---- TIcon -----------------------------------------------------------------------------------
@@ -334,28 +335,28 @@ bool DecodeIconPng(const std::string& Png, int& W, int& H, std::vector<uint32_t>
   const uint32_t PW = Be32(16), PH = Be32(20);
   if (PW == 0 || PH == 0 || !SizeFits(PW, PH)) return false;
   TPngReader Reader{&Png, 0};
-  cairo_surface_t* S = cairo_image_surface_create_from_png_stream(ReadPngChunk, &Reader);
-  bool Ok = cairo_surface_status(S) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_t* S = Cairo().cairo_image_surface_create_from_png_stream(ReadPngChunk, &Reader);
+  bool Ok = Cairo().cairo_surface_status(S) == CAIRO_STATUS_SUCCESS;
   if (Ok) {
-    cairo_surface_t* Argb =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(PW), static_cast<int>(PH));
-    cairo_t* Cr = cairo_create(Argb);
-    cairo_set_source_surface(Cr, S, 0, 0);
-    cairo_set_operator(Cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(Cr);
-    cairo_destroy(Cr);
-    cairo_surface_flush(Argb);
+    cairo_surface_t* Argb = Cairo().cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(PW), static_cast<int>(PH));
+    cairo_t* Cr = Cairo().cairo_create(Argb);
+    Cairo().cairo_set_source_surface(Cr, S, 0, 0);
+    Cairo().cairo_set_operator(Cr, CAIRO_OPERATOR_SOURCE);
+    Cairo().cairo_paint(Cr);
+    Cairo().cairo_destroy(Cr);
+    Cairo().cairo_surface_flush(Argb);
     W = static_cast<int>(PW);
     H = static_cast<int>(PH);
     Pixels.resize(static_cast<size_t>(W) * H);
-    const unsigned char* Data = cairo_image_surface_get_data(Argb);
-    const int Stride = cairo_image_surface_get_stride(Argb);
+    const unsigned char* Data = Cairo().cairo_image_surface_get_data(Argb);
+    const int Stride = Cairo().cairo_image_surface_get_stride(Argb);
     for (int y = 0; y < H; ++y)
       std::memcpy(Pixels.data() + static_cast<size_t>(y) * W,
                   Data + static_cast<size_t>(y) * Stride, static_cast<size_t>(W) * 4);
-    cairo_surface_destroy(Argb);
+    Cairo().cairo_surface_destroy(Argb);
   }
-  cairo_surface_destroy(S);
+  Cairo().cairo_surface_destroy(S);
   return Ok;
 }
 
@@ -527,14 +528,14 @@ std::shared_ptr<TBitmap> RVFlattenGraphic(const TGraphic& Graphic, TColor Backgr
   Bitmap->SetSize(static_cast<int>(CW), static_cast<int>(CH));
   Bitmap->Fill(Background == clNone ? clWhite : Background);
   if (W > 0 && H > 0) {
-    cairo_surface_t* S = cairo_image_surface_create_for_data(
+    cairo_surface_t* S = Cairo().cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(Bitmap->Pixels().data()), CAIRO_FORMAT_RGB24,
         static_cast<int>(CW), static_cast<int>(CH), static_cast<int>(CW) * 4);
-    cairo_t* Cr = cairo_create(S);
+    cairo_t* Cr = Cairo().cairo_create(S);
     Graphic.Draw(Cr, 0, 0, static_cast<int>(CW), static_cast<int>(CH));
-    cairo_destroy(Cr);
-    cairo_surface_flush(S);
-    cairo_surface_destroy(S);
+    Cairo().cairo_destroy(Cr);
+    Cairo().cairo_surface_flush(S);
+    Cairo().cairo_surface_destroy(S);
     for (uint32_t& P : Bitmap->Pixels()) P &= 0xFFFFFF;
   }
   return Bitmap;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CairoLibrary.h"
 #include "MetafileRecords.h"
 #include "platform/Limits.h"
 #include "platform/Platform.h"
@@ -60,16 +61,16 @@ void PlayWmfPlan(cairo_t* cr, const cairo_matrix_t& device, const std::string& b
 // The ink extents of a picture played with a mapping; false when nothing was drawn.
 bool InkBounds(const std::string& bytes, const TWmfPlan& plan, double& x, double& y, double& w,
                double& h) {
-  cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-  cairo_t* cr = cairo_create(rec);
+  cairo_surface_t* rec = Cairo().cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* cr = Cairo().cairo_create(rec);
   {
     cairo_matrix_t id;
-    cairo_matrix_init_identity(&id);
+    Cairo().cairo_matrix_init_identity(&id);
     PlayWmfPlan(cr, id, bytes, plan);
   }
-  cairo_destroy(cr);
-  cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
-  cairo_surface_destroy(rec);
+  Cairo().cairo_destroy(cr);
+  Cairo().cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
+  Cairo().cairo_surface_destroy(rec);
   return w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h);
 }
 
@@ -154,14 +155,14 @@ bool FillInfo(double w01, double h01, bool enhanced, TRVMetafileInfo& info) {
 
 bool PlayPlannedWmf(const std::string& bytes, const TWmfPlan& plan, cairo_t* cr, int width,
                     int height) {
-  if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
+  if (!cr || Cairo().cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
   if (width <= 0 || height <= 0 || !(plan.FramePxW > 0) || !(plan.FramePxH > 0)) return true;
   cairo_matrix_t d;
-  cairo_matrix_init_scale(&d, width / plan.FramePxW, height / plan.FramePxH);
-  if (!plan.Locked) cairo_matrix_translate(&d, -plan.InkX, -plan.InkY);
-  cairo_save(cr);
+  Cairo().cairo_matrix_init_scale(&d, width / plan.FramePxW, height / plan.FramePxH);
+  if (!plan.Locked) Cairo().cairo_matrix_translate(&d, -plan.InkX, -plan.InkY);
+  Cairo().cairo_save(cr);
   PlayWmfPlan(cr, d, bytes, plan);
-  cairo_restore(cr);
+  Cairo().cairo_restore(cr);
   return true;
 }
 
@@ -185,19 +186,19 @@ bool RVPlayMetafile(const std::string& bytes, bool enhanced, cairo_t* cr, int wi
   if (!enhanced) return RVPlayMetafileWMF(bytes, 8, 0, 0, cr, width, height);
   TEmfHeader h;
   if (!MfParseEmf(bytes, h)) return false;
-  if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
+  if (!cr || Cairo().cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
   double fx, fy, fw, fh;
   if (width <= 0 || height <= 0 || !MfEmfFramePixels(h, fx, fy, fw, fh)) return true;
   cairo_matrix_t d;
-  cairo_matrix_init_scale(&d, width / fw, height / fh);
-  cairo_matrix_translate(&d, -fx, -fy);
-  cairo_save(cr);
+  Cairo().cairo_matrix_init_scale(&d, width / fw, height / fh);
+  Cairo().cairo_matrix_translate(&d, -fx, -fy);
+  Cairo().cairo_save(cr);
   {
     TMfBudget budget = FreshBudget();
     std::unique_ptr<TMfPlayer> pl = MfCreatePlayer(cr, d, h.DevPerMmX, h.DevPerMmY, budget);
     MfPlayEmf(bytes, h, *pl, budget);
   }
-  cairo_restore(cr);
+  Cairo().cairo_restore(cr);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CairoLibrary.h"
 #include "MetafileRecords.h"
 #include "platform/Limits.h"
 
@@ -34,8 +35,8 @@ bool EmfDib(const TMfRec& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, 
 
 cairo_matrix_t XForm(const TMfRec& r, size_t off) {
   cairo_matrix_t m;
-  cairo_matrix_init(&m, r.F32(off), r.F32(off + 4), r.F32(off + 8), r.F32(off + 12),
-                    r.F32(off + 16), r.F32(off + 20));
+  Cairo().cairo_matrix_init(&m, r.F32(off), r.F32(off + 4), r.F32(off + 8), r.F32(off + 12),
+                            r.F32(off + 16), r.F32(off + 20));
   return m;
 }
 
@@ -391,10 +392,10 @@ class TEmfRecordPlayer {
         // Source coordinates are those of the source device, taken to pixels by its transform.
         cairo_matrix_t xf = XForm(r, 52);
         double det = xf.xx * xf.yy - xf.xy * xf.yx;
-        if (!std::isfinite(det) || std::fabs(det) < 1e-12) cairo_matrix_init_identity(&xf);
+        if (!std::isfinite(det) || std::fabs(det) < 1e-12) Cairo().cairo_matrix_init_identity(&xf);
         double x0 = sx, y0 = sy, x1 = sx + sw, y1 = sy + sh;
-        cairo_matrix_transform_point(&xf, &x0, &y0);
-        cairo_matrix_transform_point(&xf, &x1, &y1);
+        Cairo().cairo_matrix_transform_point(&xf, &x0, &y0);
+        Cairo().cairo_matrix_transform_point(&xf, &x1, &y1);
         b.SrcX = x0;
         b.SrcY = y0;
         b.SrcW = x1 - x0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "CairoLibrary.h"
 #include "MetafileInternal.h"
 #include "Palettes.h"
 #include "platform/Limits.h"
@@ -49,7 +50,7 @@ uint32_t ToPixel(uint32_t c) {
 
 void SetSourceColor(cairo_t* cr, uint32_t c) {
   c = ResolveColor(c);
-  cairo_set_source_rgb(cr, Rgb(c, 0), Rgb(c, 8), Rgb(c, 16));
+  Cairo().cairo_set_source_rgb(cr, Rgb(c, 0), Rgb(c, 8), Rgb(c, 16));
 }
 
 bool Finite(const cairo_matrix_t& m) {
@@ -71,17 +72,17 @@ bool AxisAligned(const cairo_matrix_t& m) {
 
 cairo_matrix_t Multiply(const cairo_matrix_t& first, const cairo_matrix_t& then) {
   cairo_matrix_t r;
-  cairo_matrix_multiply(&r, &first, &then);
+  Cairo().cairo_matrix_multiply(&r, &first, &then);
   return r;
 }
 
 TMfPoint Apply(const cairo_matrix_t& m, double x, double y) {
-  cairo_matrix_transform_point(&m, &x, &y);
+  Cairo().cairo_matrix_transform_point(&m, &x, &y);
   return {x, y};
 }
 
 struct TRegionDeleter {
-  void operator()(cairo_region_t* r) const { cairo_region_destroy(r); }
+  void operator()(cairo_region_t* r) const { Cairo().cairo_region_destroy(r); }
 };
 using TRegion = std::shared_ptr<cairo_region_t>;
 TRegion MakeRegion(cairo_region_t* r) {
@@ -124,7 +125,7 @@ struct TState {
   TMfPoint Cur;
   TRegion Clip;  // none: not clipped
   std::vector<std::shared_ptr<const TPathData>> ClipPaths;
-  TState() { cairo_matrix_init_identity(&World); }
+  TState() { Cairo().cairo_matrix_init_identity(&World); }
 };
 
 TMfObjectRef MakeStock(uint32_t i) {
@@ -229,7 +230,7 @@ bool RopUsesPattern(uint32_t code) {
 }
 
 struct TSurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  void operator()(cairo_surface_t* s) const { Cairo().cairo_surface_destroy(s); }
 };
 using TSurface = std::unique_ptr<cairo_surface_t, TSurfaceDeleter>;
 
@@ -238,7 +239,7 @@ class TPlayer final : public TMfPlayer {
   TPlayer(cairo_t* cr, const cairo_matrix_t& deviceToTarget, double devPerMmX, double devPerMmY,
           TMfBudget& budget)
       : cr_(cr), d_(deviceToTarget), devPerMmX_(devPerMmX), devPerMmY_(devPerMmY), budget_(budget) {
-    cairo_get_matrix(cr_, &m0_);
+    Cairo().cairo_get_matrix(cr_, &m0_);
     dm0_ = Multiply(d_, m0_);
     s_.Pen = Stock(7);
     s_.Brush = Stock(0);
@@ -247,7 +248,7 @@ class TPlayer final : public TMfPlayer {
 
   bool Alive() const override {
     return budget_.Records > 0 && budget_.DrawArea > 0 && budget_.DecodedPixels >= 0 &&
-           cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+           Cairo().cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
   }
 
   void LockViewport(double orgX, double orgY, double extX, double extY) override {
@@ -326,7 +327,7 @@ class TPlayer final : public TMfPlayer {
     if (!Finite(m)) return;
     switch (mode) {
       case 1:
-        cairo_matrix_init_identity(&s_.World);
+        Cairo().cairo_matrix_init_identity(&s_.World);
         break;
       case 2:  // left multiply: the new transform applies first
         s_.World = Multiply(m, s_.World);
@@ -398,11 +399,11 @@ class TPlayer final : public TMfPlayer {
         // A selected region becomes the clip region; its rectangles are logical here.
         cairo_matrix_t l;
         if (!Logical(l)) return;
-        TRegion rg = MakeRegion(cairo_region_create());
+        TRegion rg = MakeRegion(Cairo().cairo_region_create());
         for (const TMfRect& r : obj->Rects) {
           TMfPoint a = Apply(l, r.left, r.top), b = Apply(l, r.right, r.bottom);
           cairo_rectangle_int_t ri = RectInt(a.x, a.y, b.x, b.y);
-          cairo_region_union_rectangle(rg.get(), &ri);
+          Cairo().cairo_region_union_rectangle(rg.get(), &ri);
         }
         SetClip(rg);
         s_.ClipPaths.clear();
@@ -418,8 +419,8 @@ class TPlayer final : public TMfPlayer {
   void MoveTo(double x, double y) override { s_.Cur = {x, y}; }
   void LineTo(double x, double y) override {
     if (Begin()) {
-      cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
-      cairo_line_to(cr_, x, y);
+      Cairo().cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
+      Cairo().cairo_line_to(cr_, x, y);
       End(false, true, true);
     }
     s_.Cur = {x, y};
@@ -429,10 +430,10 @@ class TPlayer final : public TMfPlayer {
     if (Begin()) {
       size_t i = 0;
       if (fromCurrent)
-        cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
+        Cairo().cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
       else
-        cairo_move_to(cr_, pts[i].x, pts[i].y), ++i;
-      for (; i < pts.size(); ++i) cairo_line_to(cr_, pts[i].x, pts[i].y);
+        Cairo().cairo_move_to(cr_, pts[i].x, pts[i].y), ++i;
+      for (; i < pts.size(); ++i) Cairo().cairo_line_to(cr_, pts[i].x, pts[i].y);
       End(false, true, true);
     }
     if (fromCurrent) s_.Cur = pts.back();
@@ -442,12 +443,12 @@ class TPlayer final : public TMfPlayer {
     if (Begin()) {
       size_t i = 0;
       if (fromCurrent)
-        cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
+        Cairo().cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
       else
-        cairo_move_to(cr_, pts[i].x, pts[i].y), ++i;
+        Cairo().cairo_move_to(cr_, pts[i].x, pts[i].y), ++i;
       for (; i + 2 < pts.size(); i += 3)
-        cairo_curve_to(cr_, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x,
-                       pts[i + 2].y);
+        Cairo().cairo_curve_to(cr_, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x,
+                               pts[i + 2].y);
       End(false, true, true);
     }
     // The current position moves to the end of the last whole curve.
@@ -460,9 +461,9 @@ class TPlayer final : public TMfPlayer {
     for (uint32_t n : counts) {
       if (n > pts.size() - p) break;
       if (n >= 1) {
-        cairo_move_to(cr_, pts[p].x, pts[p].y);
-        for (uint32_t i = 1; i < n; ++i) cairo_line_to(cr_, pts[p + i].x, pts[p + i].y);
-        if (closed) cairo_close_path(cr_);
+        Cairo().cairo_move_to(cr_, pts[p].x, pts[p].y);
+        for (uint32_t i = 1; i < n; ++i) Cairo().cairo_line_to(cr_, pts[p + i].x, pts[p + i].y);
+        if (closed) Cairo().cairo_close_path(cr_);
       }
       p += n;
     }
@@ -470,19 +471,19 @@ class TPlayer final : public TMfPlayer {
   }
   void PolyDraw(const std::vector<TMfPoint>& pts, const std::vector<uint8_t>& types) override {
     if (!Begin()) return;
-    cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
+    Cairo().cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
     for (size_t i = 0; i < pts.size() && i < types.size(); ++i) {
       uint8_t t = types[i] & 0x06;
       if (t == 0x06) {
-        cairo_move_to(cr_, pts[i].x, pts[i].y);
+        Cairo().cairo_move_to(cr_, pts[i].x, pts[i].y);
       } else if (t == 0x02) {
-        cairo_line_to(cr_, pts[i].x, pts[i].y);
+        Cairo().cairo_line_to(cr_, pts[i].x, pts[i].y);
       } else if (t == 0x04 && i + 2 < pts.size()) {
-        cairo_curve_to(cr_, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x,
-                       pts[i + 2].y);
+        Cairo().cairo_curve_to(cr_, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x,
+                               pts[i + 2].y);
         i += 2;
       }
-      if (i < types.size() && (types[i] & 1)) cairo_close_path(cr_);
+      if (i < types.size() && (types[i] & 1)) Cairo().cairo_close_path(cr_);
       s_.Cur = pts[std::min(i, pts.size() - 1)];
     }
     End(false, true, true);
@@ -492,8 +493,8 @@ class TPlayer final : public TMfPlayer {
     if (!Logical(l)) return;
     if (inPath_ || !AxisAligned(l)) {
       if (!Begin()) return;
-      cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
-      cairo_close_path(cr_);
+      Cairo().cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      Cairo().cairo_close_path(cr_);
       End(true, true, false);
       return;
     }
@@ -504,15 +505,15 @@ class TPlayer final : public TMfPlayer {
     double y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
     if (x1 <= x0 || y1 <= y0) return;
     if (!BeginDevice()) return;
-    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+    Cairo().cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
     if (BrushSource()) FillCurrent(false);
     double w = PenWidthUser();
     if (w > 0) {
-      cairo_new_path(cr_);
+      Cairo().cairo_new_path(cr_);
       if (w <= 1.0)
-        cairo_rectangle(cr_, x0 + 0.5, y0 + 0.5, x1 - x0 - 1, y1 - y0 - 1);
+        Cairo().cairo_rectangle(cr_, x0 + 0.5, y0 + 0.5, x1 - x0 - 1, y1 - y0 - 1);
       else
-        cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+        Cairo().cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
       StrokeCurrent();
     }
     Restore();
@@ -527,20 +528,20 @@ class TPlayer final : public TMfPlayer {
     if (!ArcFits(rx, ry) || !Begin()) return;
     double l = std::min(r.left, r.right), t = std::min(r.top, r.bottom);
     double rr = std::max(r.left, r.right), b = std::max(r.top, r.bottom);
-    cairo_new_sub_path(cr_);
+    Cairo().cairo_new_sub_path(cr_);
     EllipseArc(rr - rx, t + ry, rx, ry, -kPi / 2, 0, false);
     EllipseArc(rr - rx, b - ry, rx, ry, 0, kPi / 2, false);
     EllipseArc(l + rx, b - ry, rx, ry, kPi / 2, kPi, false);
     EllipseArc(l + rx, t + ry, rx, ry, kPi, 3 * kPi / 2, false);
-    cairo_close_path(cr_);
+    Cairo().cairo_close_path(cr_);
     End(true, true, false);
   }
   void Ellipse(const TMfRect& r) override {
     double rx = std::fabs(r.right - r.left) / 2, ry = std::fabs(r.bottom - r.top) / 2;
     if (rx <= 0 || ry <= 0 || !ArcFits(rx, ry) || !Begin()) return;
-    cairo_new_sub_path(cr_);
+    Cairo().cairo_new_sub_path(cr_);
     EllipseArc((r.left + r.right) / 2, (r.top + r.bottom) / 2, rx, ry, 0, 2 * kPi, false);
-    cairo_close_path(cr_);
+    Cairo().cairo_close_path(cr_);
     End(true, true, false);
   }
   void ArcShape(int kind, const TMfRect& r, TMfPoint start, TMfPoint end) override {
@@ -563,12 +564,12 @@ class TPlayer final : public TMfPlayer {
     TMfPoint arcEnd{cx + rx * std::cos(a2), cy + ry * std::sin(a2)};
     if (Begin()) {
       if (kind == 3)
-        cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
+        Cairo().cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
       else
-        cairo_new_sub_path(cr_);
+        Cairo().cairo_new_sub_path(cr_);
       EllipseArc(cx, cy, rx, ry, a1, a2, negative);
-      if (kind == 2) cairo_line_to(cr_, cx, cy);
-      if (kind == 1 || kind == 2) cairo_close_path(cr_);
+      if (kind == 2) Cairo().cairo_line_to(cr_, cx, cy);
+      if (kind == 1 || kind == 2) Cairo().cairo_close_path(cr_);
       End(kind == 1 || kind == 2, true, kind == 3);
     }
     if (kind == 3) s_.Cur = arcEnd;
@@ -581,7 +582,7 @@ class TPlayer final : public TMfPlayer {
     // Angles count counterclockwise with the y axis pointing up on the page.
     double a1 = -startDeg * kPi / 180, a2 = -(startDeg + sweepDeg) * kPi / 180;
     if (Begin()) {
-      cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
+      Cairo().cairo_move_to(cr_, s_.Cur.x, s_.Cur.y);
       EllipseArc(c.x, c.y, radius, radius, a1, a2, sweepDeg > 0);
       End(false, true, true);
     }
@@ -594,7 +595,7 @@ class TPlayer final : public TMfPlayer {
     double sx = std::max(1.0, std::fabs(dm0_.xx)), sy = std::max(1.0, std::fabs(dm0_.yy));
     double x0 = std::floor(p.x), y0 = std::floor(p.y);
     if (inPath_ || !BeginDevice()) return;
-    cairo_rectangle(cr_, x0, y0, std::round(sx), std::round(sy));
+    Cairo().cairo_rectangle(cr_, x0, y0, std::round(sx), std::round(sy));
     SetSourceColor(cr_, color);
     FillCurrent(false);
     Restore();
@@ -626,7 +627,7 @@ class TPlayer final : public TMfPlayer {
     if (filled) FillCurrent(true);
     if (stroke) {
       if (!filled) {
-        cairo_new_path(cr_);
+        Cairo().cairo_new_path(cr_);
         AppendPath(path_);
       }
       StrokeCurrent();
@@ -658,9 +659,9 @@ class TPlayer final : public TMfPlayer {
     if (!Logical(l)) return;
     TMfPoint a = Apply(l, r.left, r.top), b = Apply(l, r.right, r.bottom);
     cairo_rectangle_int_t ri = RectInt(a.x, a.y, b.x, b.y);
-    TRegion rg =
-        MakeRegion(s_.Clip ? cairo_region_copy(s_.Clip.get()) : cairo_region_create_rectangle(&ri));
-    cairo_region_intersect_rectangle(rg.get(), &ri);
+    TRegion rg = MakeRegion(s_.Clip ? Cairo().cairo_region_copy(s_.Clip.get())
+                                    : Cairo().cairo_region_create_rectangle(&ri));
+    Cairo().cairo_region_intersect_rectangle(rg.get(), &ri);
     SetClip(rg);
   }
   void ExcludeClipRect(const TMfRect& r) override {
@@ -668,8 +669,8 @@ class TPlayer final : public TMfPlayer {
     if (!Logical(l)) return;
     TMfPoint a = Apply(l, r.left, r.top), b = Apply(l, r.right, r.bottom);
     cairo_rectangle_int_t ri = RectInt(a.x, a.y, b.x, b.y);
-    TRegion rg = s_.Clip ? MakeRegion(cairo_region_copy(s_.Clip.get())) : UniverseRegion();
-    cairo_region_subtract_rectangle(rg.get(), &ri);
+    TRegion rg = s_.Clip ? MakeRegion(Cairo().cairo_region_copy(s_.Clip.get())) : UniverseRegion();
+    Cairo().cairo_region_subtract_rectangle(rg.get(), &ri);
     SetClip(rg);
   }
   void SelectClipRects(const std::vector<TMfRect>& deviceRects, uint32_t mode) override {
@@ -678,30 +679,30 @@ class TPlayer final : public TMfPlayer {
       s_.ClipPaths.clear();
       return;
     }
-    TRegion add = MakeRegion(cairo_region_create());
+    TRegion add = MakeRegion(Cairo().cairo_region_create());
     for (const TMfRect& r : deviceRects) {
       TMfPoint a = Apply(dm0_, r.left, r.top), b = Apply(dm0_, r.right, r.bottom);
       cairo_rectangle_int_t ri = RectInt(a.x, a.y, b.x, b.y);
-      cairo_region_union_rectangle(add.get(), &ri);
+      Cairo().cairo_region_union_rectangle(add.get(), &ri);
     }
     if (mode == kRgnCopy || (!s_.Clip && mode == kRgnAnd)) {
       SetClip(add);
       if (mode == kRgnCopy) s_.ClipPaths.clear();
       return;
     }
-    TRegion rg = s_.Clip ? MakeRegion(cairo_region_copy(s_.Clip.get())) : UniverseRegion();
+    TRegion rg = s_.Clip ? MakeRegion(Cairo().cairo_region_copy(s_.Clip.get())) : UniverseRegion();
     switch (mode) {
       case kRgnAnd:
-        cairo_region_intersect(rg.get(), add.get());
+        Cairo().cairo_region_intersect(rg.get(), add.get());
         break;
       case kRgnOr:
-        cairo_region_union(rg.get(), add.get());
+        Cairo().cairo_region_union(rg.get(), add.get());
         break;
       case kRgnXor:
-        cairo_region_xor(rg.get(), add.get());
+        Cairo().cairo_region_xor(rg.get(), add.get());
         break;
       case kRgnDiff:
-        cairo_region_subtract(rg.get(), add.get());
+        Cairo().cairo_region_subtract(rg.get(), add.get());
         break;
       default:
         return;
@@ -713,8 +714,8 @@ class TPlayer final : public TMfPlayer {
     cairo_matrix_t l;
     if (!Logical(l)) return;
     TMfPoint a = Apply(l, 0, 0), b = Apply(l, dx, dy);
-    TRegion rg = MakeRegion(cairo_region_copy(s_.Clip.get()));
-    cairo_region_translate(rg.get(), ClampInt(b.x - a.x), ClampInt(b.y - a.y));
+    TRegion rg = MakeRegion(Cairo().cairo_region_copy(s_.Clip.get()));
+    Cairo().cairo_region_translate(rg.get(), ClampInt(b.x - a.x), ClampInt(b.y - a.y));
     SetClip(rg);
   }
 
@@ -753,15 +754,15 @@ class TPlayer final : public TMfPlayer {
     uint32_t pat = PatternPixel();
     if (ManualRop(x0, y0, x1, y1, code, nullptr, pat)) return;
     if (!BeginDevice()) return;
-    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+    Cairo().cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
     if (code == kBlackness || code == kWhiteness) {
-      cairo_set_source_rgb(cr_, code ? 1 : 0, code ? 1 : 0, code ? 1 : 0);
+      Cairo().cairo_set_source_rgb(cr_, code ? 1 : 0, code ? 1 : 0, code ? 1 : 0);
     } else if (code == 0x55 || code == 0x5A) {  // DSTINVERT, PATINVERT
-      cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+      Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
       if (code == 0x55)
-        cairo_set_source_rgb(cr_, 1, 1, 1);
+        Cairo().cairo_set_source_rgb(cr_, 1, 1, 1);
       else if (!BrushSource())
-        cairo_set_source_rgb(cr_, 0, 0, 0);
+        Cairo().cairo_set_source_rgb(cr_, 0, 0, 0);
     } else if (!RopUsesPattern(code) || !BrushSource()) {
       Restore();
       return;
@@ -778,9 +779,9 @@ class TPlayer final : public TMfPlayer {
     if (!Logical(l)) return;
     if ((options & kEtoOpaque) && rect && !inPath_ && BeginDevice()) {
       TMfPoint a = Apply(l, rect->left, rect->top), b = Apply(l, rect->right, rect->bottom);
-      cairo_rectangle(cr_, std::round(std::min(a.x, b.x)), std::round(std::min(a.y, b.y)),
-                      std::round(std::max(a.x, b.x)) - std::round(std::min(a.x, b.x)),
-                      std::round(std::max(a.y, b.y)) - std::round(std::min(a.y, b.y)));
+      Cairo().cairo_rectangle(cr_, std::round(std::min(a.x, b.x)), std::round(std::min(a.y, b.y)),
+                              std::round(std::max(a.x, b.x)) - std::round(std::min(a.x, b.x)),
+                              std::round(std::max(a.y, b.y)) - std::round(std::min(a.y, b.y)));
       SetSourceColor(cr_, s_.BkColor);
       FillCurrent(false);
       Restore();
@@ -795,15 +796,16 @@ class TPlayer final : public TMfPlayer {
     double height = f.FontHeight;
     if (height == 0) height = 16 * std::hypot(dm0_.xy, dm0_.yy) / std::max(sy, 1e-9);
     if (!BeginDevice(!inPath_ && (options & kEtoClipped) && rect ? rect : nullptr)) return;
-    cairo_select_font_face(cr_, f.FontFace.empty() ? "sans-serif" : f.FontFace.c_str(),
-                           f.FontItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           f.FontWeight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    Cairo().cairo_select_font_face(
+        cr_, f.FontFace.empty() ? "sans-serif" : f.FontFace.c_str(),
+        f.FontItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+        f.FontWeight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     double px = std::fabs(height) * sy;
     cairo_font_extents_t fe;
     if (height > 0) {
       // A positive height is the cell height (ascent and descent), not the em size.
-      cairo_set_font_size(cr_, 100);
-      cairo_font_extents(cr_, &fe);
+      Cairo().cairo_set_font_size(cr_, 100);
+      Cairo().cairo_font_extents(cr_, &fe);
       double cell = (fe.ascent + fe.descent) / 100;
       if (cell > 0.1) px /= cell;
     }
@@ -811,8 +813,8 @@ class TPlayer final : public TMfPlayer {
       Restore();
       return;
     }
-    cairo_set_font_size(cr_, px);
-    cairo_font_extents(cr_, &fe);
+    Cairo().cairo_set_font_size(cr_, px);
+    Cairo().cairo_font_extents(cr_, &fe);
     // Glyph runs: one per code point when advances are given, the whole text otherwise.
     std::vector<std::pair<std::string, double>> runs;
     double advance = 0;
@@ -826,7 +828,7 @@ class TPlayer final : public TMfPlayer {
           for (size_t k = i; k < i + n && k < dx.size(); ++k) a += dx[k] * sx;
         } else {
           cairo_text_extents_t te;
-          cairo_text_extents(cr_, u.c_str(), &te);
+          Cairo().cairo_text_extents(cr_, u.c_str(), &te);
           a = te.x_advance + extra;
         }
         runs.emplace_back(u, advance);
@@ -836,7 +838,7 @@ class TPlayer final : public TMfPlayer {
     } else {
       std::string u = MfUtf8(text);
       cairo_text_extents_t te;
-      cairo_text_extents(cr_, u.c_str(), &te);
+      Cairo().cairo_text_extents(cr_, u.c_str(), &te);
       runs.emplace_back(u, 0);
       advance = te.x_advance;
     }
@@ -852,29 +854,29 @@ class TPlayer final : public TMfPlayer {
       baseY = fe.ascent;
     else if (v == kTaBottom)
       baseY = -fe.descent;
-    cairo_translate(cr_, p.x, p.y);
-    if (f.FontEscapement != 0) cairo_rotate(cr_, -f.FontEscapement * kPi / 1800.0);
+    Cairo().cairo_translate(cr_, p.x, p.y);
+    if (f.FontEscapement != 0) Cairo().cairo_rotate(cr_, -f.FontEscapement * kPi / 1800.0);
     if (!inPath_ && s_.BkMode == kOpaque && !(options & kEtoOpaque)) {
-      cairo_rectangle(cr_, startX, baseY - fe.ascent, advance, fe.ascent + fe.descent);
+      Cairo().cairo_rectangle(cr_, startX, baseY - fe.ascent, advance, fe.ascent + fe.descent);
       SetSourceColor(cr_, s_.BkColor);
       FillCurrent(false);
     }
-    cairo_new_path(cr_);
+    Cairo().cairo_new_path(cr_);
     for (const auto& run : runs) {
-      cairo_move_to(cr_, startX + run.second, baseY);
-      cairo_text_path(cr_, run.first.c_str());
+      Cairo().cairo_move_to(cr_, startX + run.second, baseY);
+      Cairo().cairo_text_path(cr_, run.first.c_str());
     }
     if (f.FontUnderline || f.FontStrikeOut) {
       double t = std::max(1.0, px / 14);
-      if (f.FontUnderline) cairo_rectangle(cr_, startX, baseY + t, advance, t);
-      if (f.FontStrikeOut) cairo_rectangle(cr_, startX, baseY - fe.ascent / 3, advance, t);
+      if (f.FontUnderline) Cairo().cairo_rectangle(cr_, startX, baseY + t, advance, t);
+      if (f.FontStrikeOut) Cairo().cairo_rectangle(cr_, startX, baseY - fe.ascent / 3, advance, t);
     }
     if (inPath_) {
-      cairo_set_matrix(cr_, &m0_);
+      Cairo().cairo_set_matrix(cr_, &m0_);
       AppendToBracket();
     } else {
       SetSourceColor(cr_, s_.TextColor);
-      cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+      Cairo().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
       FillCurrent(false);
     }
     Restore();
@@ -912,14 +914,15 @@ class TPlayer final : public TMfPlayer {
     cairo_matrix_t toSrc;  // M0 space -> source pixels
     if (aligned) {
       double kx = b.SrcW / (x1 - x0), ky = b.SrcH / (y1 - y0);
-      cairo_matrix_init(&toSrc, kx, 0, 0, ky, b.SrcX - x0 * kx, b.SrcY - y0 * ky);
+      Cairo().cairo_matrix_init(&toSrc, kx, 0, 0, ky, b.SrcX - x0 * kx, b.SrcY - y0 * ky);
     } else {
       // Source rectangle -> logical destination -> M0 space, inverted.
       cairo_matrix_t srcToLog;
-      cairo_matrix_init(&srcToLog, b.DestW / b.SrcW, 0, 0, b.DestH / b.SrcH,
-                        b.DestX - b.SrcX * b.DestW / b.SrcW, b.DestY - b.SrcY * b.DestH / b.SrcH);
+      Cairo().cairo_matrix_init(&srcToLog, b.DestW / b.SrcW, 0, 0, b.DestH / b.SrcH,
+                                b.DestX - b.SrcX * b.DestW / b.SrcW,
+                                b.DestY - b.SrcY * b.DestH / b.SrcH);
       toSrc = Multiply(srcToLog, l);
-      if (!Usable(toSrc) || cairo_matrix_invert(&toSrc) != CAIRO_STATUS_SUCCESS) return;
+      if (!Usable(toSrc) || Cairo().cairo_matrix_invert(&toSrc) != CAIRO_STATUS_SUCCESS) return;
     }
     if (!Usable(toSrc)) return;
     if (aligned && !b.Alpha && !b.Transparent && code != kSrcCopy) {
@@ -937,42 +940,42 @@ class TPlayer final : public TMfPlayer {
     TSurface surf = MakeSurface(*img, b);
     if (!surf) return;
     if (!BeginDevice()) return;
-    cairo_pattern_t* pat = cairo_pattern_create_for_surface(surf.get());
-    cairo_pattern_set_matrix(pat, &toSrc);
-    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
+    cairo_pattern_t* pat = Cairo().cairo_pattern_create_for_surface(surf.get());
+    Cairo().cairo_pattern_set_matrix(pat, &toSrc);
+    Cairo().cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+    Cairo().cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
     if (aligned) {
-      cairo_rectangle(cr_, std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0),
-                      std::fabs(y1 - y0));
+      Cairo().cairo_rectangle(cr_, std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0),
+                              std::fabs(y1 - y0));
     } else {
-      cairo_set_matrix(cr_, &l);
-      cairo_rectangle(cr_, b.DestX, b.DestY, b.DestW, b.DestH);
-      cairo_set_matrix(cr_, &m0_);
+      Cairo().cairo_set_matrix(cr_, &l);
+      Cairo().cairo_rectangle(cr_, b.DestX, b.DestY, b.DestW, b.DestH);
+      Cairo().cairo_set_matrix(cr_, &m0_);
     }
     if (!b.Alpha && !b.Transparent) {
       switch (code) {
         case 0x88:  // SRCAND: the usual mask half of a transparent bitmap
-          cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
+          Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
           break;
         case 0xEE:  // SRCPAINT
-          cairo_set_operator(cr_, CAIRO_OPERATOR_LIGHTEN);
+          Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_LIGHTEN);
           break;
         case 0x66:  // SRCINVERT
-          cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+          Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
           break;
         default:
           break;
       }
     }
-    cairo_set_source(cr_, pat);
+    Cairo().cairo_set_source(cr_, pat);
     if (b.Alpha && b.ConstAlpha < 255) {
-      cairo_clip(cr_);
+      Cairo().cairo_clip(cr_);
       Spend(std::fabs((x1 - x0) * (y1 - y0)));
-      cairo_paint_with_alpha(cr_, b.ConstAlpha / 255.0);
+      Cairo().cairo_paint_with_alpha(cr_, b.ConstAlpha / 255.0);
     } else {
       FillCurrent(false);
     }
-    cairo_pattern_destroy(pat);
+    Cairo().cairo_pattern_destroy(pat);
     Restore();
   }
 
@@ -1026,8 +1029,8 @@ class TPlayer final : public TMfPlayer {
       FixedScale(s_.MapMode, sx, sy);
     }
     cairo_matrix_t page;
-    cairo_matrix_init(&page, sx, 0, 0, sy, s_.VpOrgX - s_.WinOrgX * sx,
-                      s_.VpOrgY - s_.WinOrgY * sy);
+    Cairo().cairo_matrix_init(&page, sx, 0, 0, sy, s_.VpOrgX - s_.WinOrgX * sx,
+                              s_.VpOrgY - s_.WinOrgY * sy);
     out = Multiply(Multiply(s_.World, page), dm0_);
     return Usable(out);
   }
@@ -1036,39 +1039,39 @@ class TPlayer final : public TMfPlayer {
   bool Begin() {
     cairo_matrix_t l;
     if (!Logical(l)) return false;
-    cairo_save(cr_);
+    Cairo().cairo_save(cr_);
     if (!inPath_) ApplyClip();
-    cairo_new_path(cr_);
-    cairo_set_matrix(cr_, &l);
+    Cairo().cairo_new_path(cr_);
+    Cairo().cairo_set_matrix(cr_, &l);
     return true;
   }
   // The same with the matrix left at M0 (whole-pixel work). clipRect: logical rectangle
   // that clips the operation too (ExtTextOut with ETO_CLIPPED).
   bool BeginDevice(const TMfRect* clipRect = nullptr) {
-    cairo_save(cr_);
+    Cairo().cairo_save(cr_);
     ApplyClip();
     if (clipRect) {
       cairo_matrix_t l;
       if (Logical(l)) {
-        cairo_set_matrix(cr_, &l);
-        cairo_rectangle(cr_, clipRect->left, clipRect->top, clipRect->right - clipRect->left,
-                        clipRect->bottom - clipRect->top);
-        cairo_set_matrix(cr_, &m0_);
-        cairo_clip(cr_);
+        Cairo().cairo_set_matrix(cr_, &l);
+        Cairo().cairo_rectangle(cr_, clipRect->left, clipRect->top,
+                                clipRect->right - clipRect->left, clipRect->bottom - clipRect->top);
+        Cairo().cairo_set_matrix(cr_, &m0_);
+        Cairo().cairo_clip(cr_);
       }
     }
-    cairo_new_path(cr_);
-    cairo_set_matrix(cr_, &m0_);
+    Cairo().cairo_new_path(cr_);
+    Cairo().cairo_set_matrix(cr_, &m0_);
     return true;
   }
   void Restore() {
-    cairo_new_path(cr_);
-    cairo_restore(cr_);
+    Cairo().cairo_new_path(cr_);
+    Cairo().cairo_restore(cr_);
   }
   // Closes an operation built in logical units: into the open path bracket, or filled
   // with the brush and outlined with the pen.
   void End(bool fill, bool stroke, bool continues) {
-    cairo_set_matrix(cr_, &m0_);
+    Cairo().cairo_set_matrix(cr_, &m0_);
     if (inPath_) {
       AppendToBracket(continues);
       Restore();
@@ -1082,43 +1085,43 @@ class TPlayer final : public TMfPlayer {
 
   TRegion UniverseRegion() const {
     cairo_rectangle_int_t u{-kUniverse, -kUniverse, 2 * kUniverse, 2 * kUniverse};
-    return MakeRegion(cairo_region_create_rectangle(&u));
+    return MakeRegion(Cairo().cairo_region_create_rectangle(&u));
   }
 
   // A clip region of too many pieces becomes its bounding box.
   void SetClip(const TRegion& rg) {
-    if (cairo_region_num_rectangles(rg.get()) > kMaxMetafileClipRects) {
+    if (Cairo().cairo_region_num_rectangles(rg.get()) > kMaxMetafileClipRects) {
       cairo_rectangle_int_t box;
-      cairo_region_get_extents(rg.get(), &box);
-      s_.Clip = MakeRegion(cairo_region_create_rectangle(&box));
+      Cairo().cairo_region_get_extents(rg.get(), &box);
+      s_.Clip = MakeRegion(Cairo().cairo_region_create_rectangle(&box));
       return;
     }
     s_.Clip = rg;
   }
 
   void ApplyClip() {
-    cairo_set_matrix(cr_, &m0_);
+    Cairo().cairo_set_matrix(cr_, &m0_);
     // Applying the clip costs work in proportion to its pieces.
-    int64_t pieces = s_.Clip ? cairo_region_num_rectangles(s_.Clip.get()) : 0;
+    int64_t pieces = s_.Clip ? Cairo().cairo_region_num_rectangles(s_.Clip.get()) : 0;
     for (const auto& p : s_.ClipPaths) pieces += p->Points;
     budget_.DrawArea -= 16 * pieces;
     if (s_.Clip) {
-      cairo_new_path(cr_);
-      int n = cairo_region_num_rectangles(s_.Clip.get());
+      Cairo().cairo_new_path(cr_);
+      int n = Cairo().cairo_region_num_rectangles(s_.Clip.get());
       for (int i = 0; i < n; ++i) {
         cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(s_.Clip.get(), i, &r);
-        cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+        Cairo().cairo_region_get_rectangle(s_.Clip.get(), i, &r);
+        Cairo().cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
       }
-      cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-      cairo_clip(cr_);
+      Cairo().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+      Cairo().cairo_clip(cr_);
     }
     for (const auto& p : s_.ClipPaths) {
-      cairo_new_path(cr_);
+      Cairo().cairo_new_path(cr_);
       AppendPath(*p);
-      cairo_set_fill_rule(
+      Cairo().cairo_set_fill_rule(
           cr_, s_.PolyFill == kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-      cairo_clip(cr_);
+      Cairo().cairo_clip(cr_);
     }
   }
 
@@ -1128,13 +1131,13 @@ class TPlayer final : public TMfPlayer {
     path.status = CAIRO_STATUS_SUCCESS;
     path.data = const_cast<cairo_path_data_t*>(p.Data.data());
     path.num_data = int(p.Data.size());
-    cairo_append_path(cr_, &path);
+    Cairo().cairo_append_path(cr_, &path);
   }
 
   // Copies the current path (in M0's space) into the bracket. An operation that continues
   // from the current position joins the open figure instead of starting a new one.
   void AppendToBracket(bool continues = false) {
-    cairo_path_t* p = cairo_copy_path(cr_);
+    cairo_path_t* p = Cairo().cairo_copy_path(cr_);
     if (!p) return;
     if (p->status == CAIRO_STATUS_SUCCESS) {
       int i = 0;
@@ -1158,8 +1161,8 @@ class TPlayer final : public TMfPlayer {
         }
       }
     }
-    cairo_path_destroy(p);
-    cairo_new_path(cr_);
+    Cairo().cairo_path_destroy(p);
+    Cairo().cairo_new_path(cr_);
   }
 
   // Charges the area an operation covers (clipped to the clip extents) to the budget.
@@ -1171,22 +1174,22 @@ class TPlayer final : public TMfPlayer {
   }
   double ClippedArea(double x1, double y1, double x2, double y2) {
     double cx1, cy1, cx2, cy2;
-    cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
+    Cairo().cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
     double w = std::min(x2, cx2) - std::max(x1, cx1), h = std::min(y2, cy2) - std::max(y1, cy1);
     return w > 0 && h > 0 ? w * h : 0;
   }
 
   void FillCurrent(bool preserve) {
     double x1, y1, x2, y2;
-    cairo_fill_extents(cr_, &x1, &y1, &x2, &y2);
+    Cairo().cairo_fill_extents(cr_, &x1, &y1, &x2, &y2);
     if (!Spend(ClippedArea(x1, y1, x2, y2))) {
-      if (!preserve) cairo_new_path(cr_);
+      if (!preserve) Cairo().cairo_new_path(cr_);
       return;
     }
     if (preserve)
-      cairo_fill_preserve(cr_);
+      Cairo().cairo_fill_preserve(cr_);
     else
-      cairo_fill(cr_);
+      Cairo().cairo_fill(cr_);
   }
 
   // Width of the selected pen in M0 units; 0 for the null pen. Thin and cosmetic pens are 1.
@@ -1203,40 +1206,41 @@ class TPlayer final : public TMfPlayer {
   }
   cairo_matrix_t InverseM0() const {
     cairo_matrix_t inv = m0_;
-    if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) cairo_matrix_init_identity(&inv);
+    if (Cairo().cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS)
+      Cairo().cairo_matrix_init_identity(&inv);
     return inv;
   }
 
   void StrokeCurrent() {
     double w = PenWidthUser();
     if (w <= 0) {
-      cairo_new_path(cr_);
+      Cairo().cairo_new_path(cr_);
       return;
     }
     const TMfObject& p = *s_.Pen;
-    cairo_set_line_width(cr_, w);
-    if (w <= 1.0) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    Cairo().cairo_set_line_width(cr_, w);
+    if (w <= 1.0) Cairo().cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     switch (p.PenStyle & 0x0F00) {
       case 0x100:
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+        Cairo().cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
         break;
       case 0x200:
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        Cairo().cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
         break;
       default:
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        Cairo().cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     }
     switch (p.PenStyle & 0xF000) {
       case 0x1000:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
+        Cairo().cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
         break;
       case 0x2000:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+        Cairo().cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
         break;
       default:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        Cairo().cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     }
-    cairo_set_miter_limit(cr_, s_.MiterLimit);
+    Cairo().cairo_set_miter_limit(cr_, s_.MiterLimit);
     std::vector<double> dashes;
     switch (p.PenStyle & 0x0F) {
       case 1:
@@ -1259,7 +1263,7 @@ class TPlayer final : public TMfPlayer {
         break;
     }
     double px1, py1, px2, py2;
-    cairo_path_extents(cr_, &px1, &py1, &px2, &py2);
+    Cairo().cairo_path_extents(cr_, &px1, &py1, &px2, &py2);
     if (std::max(px2 - px1, py2 - py1) > kMaxMetafileDashedExtent) dashes.clear();
     if (!dashes.empty()) {
       double k = w <= 1 ? 1 : w / 3;
@@ -1269,43 +1273,43 @@ class TPlayer final : public TMfPlayer {
         any = any || d > 0;
       }
       if (any) {
-        if (w > 1) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-        cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
+        if (w > 1) Cairo().cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        Cairo().cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
       }
     }
     if (!Rop2Source(p.Color)) {
-      cairo_new_path(cr_);
+      Cairo().cairo_new_path(cr_);
       return;
     }
     double x1, y1, x2, y2;
-    cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
-    if (Spend(ClippedArea(x1, y1, x2, y2))) cairo_stroke(cr_);
-    cairo_new_path(cr_);
+    Cairo().cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
+    if (Spend(ClippedArea(x1, y1, x2, y2))) Cairo().cairo_stroke(cr_);
+    Cairo().cairo_new_path(cr_);
   }
 
   // The source for pens and brushes under the binary raster operation; false for R2_NOP.
   bool Rop2Source(uint32_t color) {
     switch (s_.Rop2) {
       case 1:  // R2_BLACK
-        cairo_set_source_rgb(cr_, 0, 0, 0);
+        Cairo().cairo_set_source_rgb(cr_, 0, 0, 0);
         return true;
       case 16:  // R2_WHITE
-        cairo_set_source_rgb(cr_, 1, 1, 1);
+        Cairo().cairo_set_source_rgb(cr_, 1, 1, 1);
         return true;
       case 11:  // R2_NOP
         return false;
       case 6:  // R2_NOT
-        cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
-        cairo_set_source_rgb(cr_, 1, 1, 1);
+        Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+        Cairo().cairo_set_source_rgb(cr_, 1, 1, 1);
         return true;
       case 7:  // R2_XORPEN
-        cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+        Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
         break;
       case 9:  // R2_MASKPEN
-        cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
+        Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY);
         break;
       case 15:  // R2_MERGEPEN
-        cairo_set_operator(cr_, CAIRO_OPERATOR_LIGHTEN);
+        Cairo().cairo_set_operator(cr_, CAIRO_OPERATOR_LIGHTEN);
         break;
       default:
         break;
@@ -1317,14 +1321,14 @@ class TPlayer final : public TMfPlayer {
   // Sets the selected brush as the source and the fill rule; false for the null brush.
   bool BrushSource() {
     const TMfObject& b = *s_.Brush;
-    cairo_set_fill_rule(
+    Cairo().cairo_set_fill_rule(
         cr_, s_.PolyFill == kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     if (b.BrushStyle == 1 || s_.Rop2 == 11) return false;
     if (b.BrushStyle == 2 && b.BrushHatch <= 5 && s_.Rop2 == 13) {
-      TSurface hatch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
-      unsigned char* data = cairo_image_surface_get_data(hatch.get());
+      TSurface hatch(Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+      unsigned char* data = Cairo().cairo_image_surface_get_data(hatch.get());
       if (!data) return false;
-      int stride = cairo_image_surface_get_stride(hatch.get());
+      int stride = Cairo().cairo_image_surface_get_stride(hatch.get());
       uint32_t fg = 0xFF000000u | ToPixel(b.Color);
       uint32_t bg = s_.BkMode == kOpaque ? 0xFF000000u | ToPixel(s_.BkColor) : 0;
       for (int y = 0; y < 8; ++y)
@@ -1353,7 +1357,7 @@ class TPlayer final : public TMfPlayer {
           uint32_t v = on ? fg : bg;
           std::memcpy(data + y * stride + 4 * x, &v, 4);
         }
-      cairo_surface_mark_dirty(hatch.get());
+      Cairo().cairo_surface_mark_dirty(hatch.get());
       SetPatternSource(hatch.get());
       return true;
     }
@@ -1369,15 +1373,15 @@ class TPlayer final : public TMfPlayer {
   }
   // A repeating pattern whose pixels are device pixels, anchored at the brush origin.
   void SetPatternSource(cairo_surface_t* surf) {
-    cairo_pattern_t* pat = cairo_pattern_create_for_surface(surf);
+    cairo_pattern_t* pat = Cairo().cairo_pattern_create_for_surface(surf);
     cairo_matrix_t m = d_;
-    cairo_matrix_translate(&m, s_.BrushOrgX, s_.BrushOrgY);
-    if (Usable(m) && cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS)
-      cairo_pattern_set_matrix(pat, &m);
-    cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
-    cairo_set_source(cr_, pat);
-    cairo_pattern_destroy(pat);
+    Cairo().cairo_matrix_translate(&m, s_.BrushOrgX, s_.BrushOrgY);
+    if (Usable(m) && Cairo().cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS)
+      Cairo().cairo_pattern_set_matrix(pat, &m);
+    Cairo().cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+    Cairo().cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+    Cairo().cairo_set_source(cr_, pat);
+    Cairo().cairo_pattern_destroy(pat);
   }
   uint32_t PatternPixel() const {
     const TMfObject& b = *s_.Brush;
@@ -1400,12 +1404,12 @@ class TPlayer final : public TMfPlayer {
     int x0, y0, x1, y1;
     if (inPath_ || !DeviceRect(r.left, r.top, r.right, r.bottom, x0, y0, x1, y1)) {
       if (!Begin()) return;
-      cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      Cairo().cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
       End(true, false, false);
       return;
     }
     if (!BeginDevice()) return;
-    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+    Cairo().cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
     if (BrushSource()) FillCurrent(false);
     Restore();
   }
@@ -1418,32 +1422,33 @@ class TPlayer final : public TMfPlayer {
     if (m0_.xx != 1 || m0_.yy != 1 || m0_.xy != 0 || m0_.yx != 0 || m0_.x0 != std::floor(m0_.x0) ||
         m0_.y0 != std::floor(m0_.y0))
       return false;
-    cairo_surface_t* target = cairo_get_target(cr_);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    cairo_format_t fmt = cairo_image_surface_get_format(target);
+    cairo_surface_t* target = Cairo().cairo_get_target(cr_);
+    if (Cairo().cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    cairo_format_t fmt = Cairo().cairo_image_surface_get_format(target);
     if (fmt != CAIRO_FORMAT_RGB24 && fmt != CAIRO_FORMAT_ARGB32) return false;
-    cairo_surface_flush(target);
-    unsigned char* data = cairo_image_surface_get_data(target);
+    Cairo().cairo_surface_flush(target);
+    unsigned char* data = Cairo().cairo_image_surface_get_data(target);
     if (!data) return false;
-    int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-    int stride = cairo_image_surface_get_stride(target);
+    int w = Cairo().cairo_image_surface_get_width(target),
+        h = Cairo().cairo_image_surface_get_height(target);
+    int stride = Cairo().cairo_image_surface_get_stride(target);
     int ox = int(m0_.x0), oy = int(m0_.y0);
-    TRegion area = MakeRegion(cairo_region_create());
+    TRegion area = MakeRegion(Cairo().cairo_region_create());
     cairo_rectangle_int_t rect{x0, y0, x1 - x0, y1 - y0};
-    cairo_region_union_rectangle(area.get(), &rect);
-    if (s_.Clip) cairo_region_intersect(area.get(), s_.Clip.get());
+    Cairo().cairo_region_union_rectangle(area.get(), &rect);
+    if (s_.Clip) Cairo().cairo_region_intersect(area.get(), s_.Clip.get());
     cairo_rectangle_int_t bounds{-ox, -oy, w, h};
-    cairo_region_intersect_rectangle(area.get(), &bounds);
+    Cairo().cairo_region_intersect_rectangle(area.get(), &bounds);
     // The caller's clip (the picture's rectangle on a larger bitmap) holds here too.
     double cx1, cy1, cx2, cy2;
-    cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
+    Cairo().cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
     cairo_rectangle_int_t clip =
         RectInt(std::ceil(cx1), std::ceil(cy1), std::floor(cx2), std::floor(cy2));
-    cairo_region_intersect_rectangle(area.get(), &clip);
-    int n = cairo_region_num_rectangles(area.get());
+    Cairo().cairo_region_intersect_rectangle(area.get(), &clip);
+    int n = Cairo().cairo_region_num_rectangles(area.get());
     for (int i = 0; i < n; ++i) {
       cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(area.get(), i, &r);
+      Cairo().cairo_region_get_rectangle(area.get(), i, &r);
       if (!Spend(double(r.width) * r.height)) break;
       for (int y = r.y; y < r.y + r.height; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y + oy) * stride);
@@ -1455,7 +1460,7 @@ class TPlayer final : public TMfPlayer {
         }
       }
     }
-    cairo_surface_mark_dirty(target);
+    Cairo().cairo_surface_mark_dirty(target);
     return true;
   }
   bool ManualRop(int x0, int y0, int x1, int y1, uint32_t code,
@@ -1469,11 +1474,11 @@ class TPlayer final : public TMfPlayer {
   // TransparentBlt.
   TSurface MakeSurface(const TMfImage& img, const TMfBlt& b) {
     bool alpha = b.Alpha || b.Transparent;
-    TSurface s(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                          img.Width, img.Height));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-    unsigned char* data = cairo_image_surface_get_data(s.get());
-    int stride = cairo_image_surface_get_stride(s.get());
+    TSurface s(Cairo().cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                  img.Width, img.Height));
+    if (Cairo().cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    unsigned char* data = Cairo().cairo_image_surface_get_data(s.get());
+    int stride = Cairo().cairo_image_surface_get_stride(s.get());
     uint32_t key = ToPixel(b.TransparentColor);
     for (int32_t y = 0; y < img.Height; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
@@ -1498,7 +1503,7 @@ class TPlayer final : public TMfPlayer {
         row[x] = v;
       }
     }
-    cairo_surface_mark_dirty(s.get());
+    Cairo().cairo_surface_mark_dirty(s.get());
     return s;
   }
 
@@ -1513,14 +1518,14 @@ class TPlayer final : public TMfPlayer {
   // An elliptic arc in logical units, built in the current (logical) matrix.
   void EllipseArc(double cx, double cy, double rx, double ry, double a1, double a2, bool negative) {
     cairo_matrix_t keep;
-    cairo_get_matrix(cr_, &keep);
-    cairo_translate(cr_, cx, cy);
-    cairo_scale(cr_, rx, ry);
+    Cairo().cairo_get_matrix(cr_, &keep);
+    Cairo().cairo_translate(cr_, cx, cy);
+    Cairo().cairo_scale(cr_, rx, ry);
     if (negative)
-      cairo_arc_negative(cr_, 0, 0, 1, a1, a2);
+      Cairo().cairo_arc_negative(cr_, 0, 0, 1, a1, a2);
     else
-      cairo_arc(cr_, 0, 0, 1, a1, a2);
-    cairo_set_matrix(cr_, &keep);
+      Cairo().cairo_arc(cr_, 0, 0, 1, a1, a2);
+    Cairo().cairo_set_matrix(cr_, &keep);
   }
 
   cairo_t* cr_;

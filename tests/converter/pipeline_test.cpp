@@ -283,6 +283,28 @@ TEST_F(BinaryRunner, UnwritablePicturePrintsNothing) {
   }
 }
 
+// cairo is loaded only for a document with a picture it draws: the dynamic loader's own
+// report of the files it loads names it for a metafile and not for text.
+TEST_F(BinaryRunner, LoadsCairoOnlyWhenAPictureIsDrawn) {
+  // A metafile of a header and its end record: drawn (into nothing) before it is saved.
+  const std::string pict =
+      "{\\pict\\wmetafile8\\picw2540\\pich1270 "
+      "0100090000030c0000000000030000000000030000000000}";
+  for (const auto& [rtf, loads] :
+       {std::pair<std::string, bool>{"{\\rtf1 text\\par}", false},
+        std::pair<std::string, bool>{"{\\rtf1 a" + pict + "\\par}", true}}) {
+    WriteFile(dir_ / "in", Packed(rtf));
+    const std::string cmd = "cd '" + dir_.string() + "' && LD_DEBUG=files timeout 60 '" +
+                            std::string(RTF2HTML_BINARY_DIR) + "/rtf2html' <in >out 2>err";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << rtf;
+    const std::string report = ReadFile(dir_ / "err");
+    ASSERT_NE(report.find("libc.so.6"), std::string::npos) << "no loader report";
+    EXPECT_EQ(report.find("libcairo.so.2") != std::string::npos, loads) << rtf;
+  }
+}
+
 // A page is printed as it is written only when nothing in it saves a file: a picture
 // anywhere, in a table cell or a nested table too, keeps the fragment held.
 TEST(Pipeline, PageMaySaveFilesOnlyWithPictures) {
