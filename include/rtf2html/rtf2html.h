@@ -24,7 +24,9 @@ namespace rtf2html {
 // What a conversion answers; the rtf2html program exits with it.
 // The fragment was produced; or a failure occurred on the way (a damaged zlib stream,
 // a picture file that could not be written, a sink that threw), and then the output
-// is empty unless a fragment longer than 16 MB was already on its way.
+// is empty unless part of the fragment was already on its way: the fragment of a page
+// that saves picture files is held back until the page is whole (up to 16 MB), that of
+// a page without any is passed on as it is written.
 inline constexpr int kExitConverted = 0;
 // The RTF reader rejected the document (an outermost group that never closes, for
 // example); the output is empty.
@@ -51,8 +53,9 @@ inline constexpr int kExitNoMarker = 254;
 // base64 alphabet are ignored and padding is optional. It is read as text, as the
 // program reads its standard input: CR bytes are dropped and a 0x1A byte ends it.
 
-// Converts an envelope, passing the output to `out` as it is produced (the fragment is
-// held back until the page is written whole, up to 16 MB). Answers the exit status.
+// Converts an envelope, passing the output to `out` as it is produced (the fragment of a
+// page that saves picture files is held back until the page is written whole, up to
+// 16 MB). Answers the exit status.
 // Never throws.
 int ConvertEnvelope(std::string_view envelope, ByteSink& out, const std::string& folder = ".");
 // The same, reading the envelope from a C stream (until its end) as it arrives.
