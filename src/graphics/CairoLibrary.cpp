@@ -12,7 +12,7 @@ constexpr const char* kCairoFileName = "libcairo.so.2";
 }  // namespace
 
 bool LoadCairoLibrary(const char* FileName, TCairoLibrary& Library) {
-  void* handle = dlopen(FileName, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(FileName, RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) return false;
   TCairoLibrary found;
   bool complete = true;
