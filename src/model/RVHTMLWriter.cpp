@@ -673,9 +673,7 @@ bool MaySaveFiles(TCustomRVData* D, const TRVStyle* Style) {
         if (!Is<TRVMarkerItemInfo>(Item)) return true;
         const TRVListLevel* Level =
             static_cast<const TRVMarkerItemInfo*>(Item)->GetLevelInfo(Style);
-        if (Level && (Level->ListType == rvlstPicture || Level->ListType == rvlstImageList ||
-                      Level->ListType == rvlstImageListCounter))
-          return true;
+        if (Level && Level->HasImageMarker()) return true;
         break;
       }
       case ItemStyleTable: {

@@ -75,6 +75,11 @@ bool TRVListLevel::UsesFont() const {
   return ListType == rvlstBullet || ListType == rvlstUnicodeBullet || HasVariableWidth();
 }
 
+bool TRVListLevel::HasImageMarker() const {
+  return ListType == rvlstPicture || ListType == rvlstImageList ||
+         ListType == rvlstImageListCounter;
+}
+
 bool TRVListLevel::HasNumbering() const {
   return HasVariableWidth() || ListType == rvlstImageListCounter;
 }

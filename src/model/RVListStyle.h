@@ -77,6 +77,8 @@ class TRVListLevel {
   bool HasPicture() const { return FPicture != nullptr; }
 
   bool UsesFont() const;
+  // The marker is an image: the level's Picture, or one of an image list.
+  bool HasImageMarker() const;
   bool HasNumbering() const;
   bool HasVariableWidth() const;
   bool IsSimpleEqual(const TRVListLevel& Value) const;

@@ -88,8 +88,7 @@ std::string TRVMarkerItemInfo::GetLICSS(TCustomRVData* RVData, int ItemNo, const
   std::string text;
   TRVStyle* Style = RVData->GetRVStyle();
   const TRVListLevel* V = GetLevelInfo(Style);
-  if (V && (V->ListType == rvlstPicture || V->ListType == rvlstImageList ||
-            V->ListType == rvlstImageListCounter)) {
+  if (V && V->HasImageMarker()) {
     // Picture markers: only the host's image hook can give a location. Lists of the
     // RTF import never have picture levels.
     std::string location;
