@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages this project builds with; does nothing when all are present.
 set -euo pipefail
 PKGS=(g++ cmake make pkg-config clang-format googletest libgtest-dev libbenchmark-dev time
-      zlib1g-dev libjpeg62-turbo-dev libicu-dev libcairo2-dev libgoogle-perftools-dev clang
+      zlib1g-dev libjpeg62-turbo-dev libicu-dev libcairo2-dev libjemalloc-dev libgoogle-perftools-dev clang
       libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -305,6 +305,23 @@ TEST_F(BinaryRunner, LoadsCairoOnlyWhenAPictureIsDrawn) {
   }
 }
 
+#if defined(RTF2HTML_PROGRAM_JEMALLOC)
+// The program's heap starts with its own settings: jemalloc's report of the options it
+// runs with, asked for through its environment variable (which adds to the settings the
+// program carries), shows large pages asked for and a single arena.
+TEST_F(BinaryRunner, HeapStartsWithItsSettings) {
+  WriteFile(dir_ / "in", Packed("{\\rtf1 text\\par}"));
+  const std::string cmd = "cd '" + dir_.string() + "' && MALLOC_CONF=stats_print:true timeout 60 '" +
+                          std::string(RTF2HTML_BINARY_DIR) + "/rtf2html' <in >out 2>err";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string report = ReadFile(dir_ / "err");
+  EXPECT_NE(report.find("opt.thp: \"always\""), std::string::npos) << report.substr(0, 2000);
+  EXPECT_NE(report.find("opt.narenas: 1\n"), std::string::npos) << report.substr(0, 2000);
+}
+#endif
+
 // A page is printed as it is written only when nothing in it saves a file: a picture
 // anywhere, in a table cell or a nested table too, keeps the fragment held.
 TEST(Pipeline, PageMaySaveFilesOnlyWithPictures) {
