@@ -35,6 +35,9 @@ std::unique_ptr<TDocumentHost> CreateDocumentHost() {
          {rvfoSavePicturesBody, rvfoSaveControlsBody, rvfoSaveBinary, rvfoSaveTextStyles,
           rvfoSaveParaStyles, rvfoSaveDocProperties, rvfoLoadDocProperties})
       RichDoc->RVFOptions.Include(O);
+    // The host's document keeps the writing hooks of its class, so a long page may be
+    // written by two threads.
+    RichDoc->SecondWriter.MinItems = kSecondWriterMinItems;
     RichDoc->Style = Style.get();
     Host->Style = std::move(Style);
     Host->RichDoc = std::move(RichDoc);

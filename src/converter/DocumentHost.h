@@ -11,6 +11,10 @@
 class TRVStyle;
 class TRichDoc;
 
+// Top-level items from which a page is written by two threads: below, the second
+// thread's start costs more than it saves.
+constexpr int kSecondWriterMinItems = 4096;
+
 // One conversion's style sheet and host. The host refers to the style sheet, so it is
 // declared last and goes first.
 struct TDocumentHost {

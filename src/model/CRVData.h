@@ -109,6 +109,26 @@ struct TRVBackground {
   TBackgroundStyle Style = bsNoBitmap;
 };
 
+// Whether the page writer writes the top-level items of a page in parts on two threads
+// (see THTMLBodyPass in RVHTMLWriter.cpp): for documents of at least MinItems items (0:
+// never), in parts of about PartItems items. Only a document whose writing hooks are the
+// ones of this class may ask for it: the parts call them from two threads.
+struct TRVHTMLSecondWriter {
+  int MinItems = 0;
+  int PartItems = 2048;
+  // For tests: the second thread writes every part after the first (the page's own
+  // thread only waits for them); with MistakeStarts, those parts expect a state no part
+  // leaves, so that the page's own thread writes each of them again.
+  bool SecondWritesAll = false;
+  bool MistakeStarts = false;
+  // What writing the last page came to: its parts (0 when written in one), parts written
+  // ahead whose bytes followed, and parts written again because the parts before them
+  // left another state.
+  int Parts = 0;
+  int PartsFollowed = 0;
+  int PartsRewritten = 0;
+};
+
 // Result codes of an RTF load (TRVRTFErrorCode): the document answers the assertion code
 // when it has no import settings.
 constexpr int RVRTFImportOK = rtf_ec_OK;
@@ -274,7 +294,7 @@ class TCustomRVData {
                           const std::string& CPPrefix, TRVSaveOptions Options, TColor Color,
                           TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin, int TopMargin,
                           int RightMargin, int BottomMargin, const TRVBackground* Background,
-                          TRVHTMLBullets* Bullets);
+                          TRVHTMLBullets* Bullets, TRVHTMLSecondWriter* SecondWriter = nullptr);
   // Whether writing this document's page may save files, or hand an item to a hook that
   // could: true when it or one of its table cells holds a picture, a bullet, a hotspot, a
   // control, a list marker of a picture level, or an item of a kind not known here. A page

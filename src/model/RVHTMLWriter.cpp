@@ -1,10 +1,16 @@
 // The HTML page of a document: head, the body pass over the items, and the end.
 #include "model/RVHTMLWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 #include "html/RVHTMLColor.h"
 #include "html/RVHTMLStream.h"
@@ -94,6 +100,19 @@ std::string UnicodeToUTF8HTML(const std::string& Source, bool HTMLCode) {
   return out;
 }
 
+// The CSS cache of a style sheet for this thread: the sheet's own, or, on the thread of a
+// page's second writer, one of that thread's (THTMLBodyPass::WriteInParts), so that the two
+// writers never share one.
+struct TThreadCSSCache {
+  const TRVStyle* Style = nullptr;
+  TRVStyle::TCSSCache* Cache = nullptr;
+};
+thread_local TThreadCSSCache tThreadCSSCache;
+
+TRVStyle::TCSSCache& CSSCacheOf(TRVStyle* Style) {
+  return tThreadCSSCache.Style == Style ? *tThreadCSSCache.Cache : Style->CSSCache;
+}
+
 // The cached CSS of a style while a save runs (see TRVStyle::CSSCache), made by make
 // on first use; made afresh outside a save and for indexes out of range.
 template <typename Make>
@@ -118,8 +137,9 @@ const std::string& CachedCSS(TRVStyle::TCSSCache& Cache, std::vector<std::string
 
 // The CSS of text style StyleNo, cached during a save; Scratch holds it otherwise.
 const std::string& TextStyleCSS(TRVStyle* Style, int StyleNo, bool UTF8, std::string& Scratch) {
-  return CachedCSS(Style->CSSCache, Style->CSSCache.Text[UTF8], Style->CSSCache.TextMade[UTF8],
-                   StyleNo, Style->TextStyles.Count(), Scratch, [&] {
+  TRVStyle::TCSSCache& Cache = CSSCacheOf(Style);
+  return CachedCSS(Cache, Cache.Text[UTF8], Cache.TextMade[UTF8], StyleNo,
+                   Style->TextStyles.Count(), Scratch, [&] {
                      TRVOutputStream css;
                      Style->TextStyles[StyleNo].SaveCSSToStream(css, nullptr, false, UTF8);
                      return css.Data();
@@ -146,10 +166,10 @@ void AppendParaCSS(std::string& Out, TCustomRVData* RVData, const TCustomRVItemI
   const size_t start = Out.size();
   if (Options.Has(rvsoInlineCSS)) {
     TRVStyle* st = RVData->GetRVStyle();
+    TRVStyle::TCSSCache& Cache = CSSCacheOf(st);
     std::string scratch;
-    Out += CachedCSS(st->CSSCache, st->CSSCache.Para[IgnoreLeftIndents],
-                     st->CSSCache.ParaMade[IgnoreLeftIndents], Item->ParaNo, st->ParaStyles.Count(),
-                     scratch, [&] {
+    Out += CachedCSS(Cache, Cache.Para[IgnoreLeftIndents], Cache.ParaMade[IgnoreLeftIndents],
+                     Item->ParaNo, st->ParaStyles.Count(), scratch, [&] {
                        TRVOutputStream m;
                        st->ParaStyles[Item->ParaNo].SaveCSSToStream(m, nullptr, false, false,
                                                                     IgnoreLeftIndents);
@@ -251,7 +271,7 @@ void WriteTextForHTML(TRVOutputStream& Stream, TCustomRVData* RVData, const std:
 // Turns the style sheet's CSS cache on for the duration of a save.
 class TCSSCacheScope {
  public:
-  explicit TCSSCacheScope(TRVStyle* Style) : cache_(Style->CSSCache) { ++cache_.Saves; }
+  explicit TCSSCacheScope(TRVStyle* Style) : cache_(CSSCacheOf(Style)) { ++cache_.Saves; }
   ~TCSSCacheScope() {
     if (--cache_.Saves == 0) cache_ = TRVStyle::TCSSCache();
   }
@@ -261,6 +281,9 @@ class TCSSCacheScope {
  private:
   TRVStyle::TCSSCache& cache_;
 };
+
+// Whether writing items First to Last - 1 (their table cells' too) may save files.
+bool MaySaveFiles(TCustomRVData* D, const TRVStyle* Style, int First, int Last);
 
 // One walk over the items of a document, writing its paragraphs, spans and items.
 class THTMLBodyPass {
@@ -291,10 +314,225 @@ class THTMLBodyPass {
                           St->TextStyles[0].BackColor == clNone && !Options.Has(rvsoNoDefCSSStyle);
   }
 
-  void Run() {
+  void Run(TRVHTMLSecondWriter* SecondWriter) {
     const int count = D->GetItemCount();
-    for (int i = 0; i < count; ++i) WriteItem(i, count);
-    // End of the pass: close what is still open.
+    if (SecondWriter) {
+      SecondWriter->Parts = 0;
+      SecondWriter->PartsFollowed = 0;
+      SecondWriter->PartsRewritten = 0;
+      if (WriteInParts(*SecondWriter, count)) return;
+    }
+    WriteItems(0, count, count);
+    WriteEnd(count);
+  }
+
+ private:
+  // What a pass carries from one item to the next, besides the bytes written.
+  struct TCarried {
+    int OpenParaNo = -1;
+    bool OpenParaIsDiv = false;
+    const TRVMarkerItemInfo* OpenListMarker = nullptr;
+    int OpenSpanStyle = -1;
+    int CheckpointCounter = 0;
+    bool operator==(const TCarried&) const = default;
+  };
+  TCarried Carried() const {
+    return {OpenParaNo, OpenParaIsDiv, OpenListMarker, OpenSpanStyle, CheckpointCounter};
+  }
+
+  // The blocks of a part written ahead, kept until the parts before it are in the page;
+  // the stream hands its full blocks over whole.
+  class TKeptBlocks final : public TRVBlockSink {
+   public:
+    void Write(const char* Data, size_t Count) override { Blocks.emplace_back(Data, Count); }
+    void TakeBlock(std::string& Block) override {
+      Blocks.push_back(std::move(Block));
+      Block = std::string();
+    }
+    std::vector<std::string> Blocks;
+  };
+
+  // A run of the page's top-level items written on its own, into kept blocks, from the
+  // state the part before leaves when written in the usual way (see WriteInParts).
+  struct TPart {
+    int First = 0, Last = 0;
+    TCarried Start;  // what the pass carries into First
+    TCarried End;    // what writing the part left
+    TColor FileColor = clNone;
+    std::vector<std::string> Blocks;
+    bool Failed = false;
+    std::atomic<bool> Done{false};
+  };
+
+  // Whether item i starts a paragraph written as a p or div element.
+  bool OpensTextParagraph(int i) const {
+    const TCustomRVItemInfo* Item = D->GetItem(i);
+    return Item->ParaStart(false) && Item->StyleNo != ItemStyleBreak &&
+           Item->StyleNo != ItemStyleListMarker;
+  }
+
+  // The parts of a page written by two threads: part 0 from the first item, then one about
+  // every PartItems items, each starting at a paragraph of text that follows one, after
+  // the last item that may save a file (the threads share no picture counter). Each part
+  // after the first expects the paragraph before it to be open, no span, and one anchor
+  // written per checkpoint before it. Fewer than two parts: the page is written in one.
+  std::unique_ptr<TPart[]> MakeParts(const TRVHTMLSecondWriter& SecondWriter, int Count,
+                                     int& PartCount) const {
+    PartCount = 0;
+    if (SecondWriter.MinItems <= 0 || Count < SecondWriter.MinItems) return nullptr;
+    const int step = std::max(SecondWriter.PartItems, 1);
+    int from = Count;
+    while (from > 0 && !MaySaveFiles(D, St, from - 1, from)) --from;
+    std::vector<int> starts{0};
+    int paragraph = 0;    // the start of the paragraph item i stands in
+    int checkpoints = 0;  // items with a checkpoint before item i
+    std::vector<TCarried> expected{TCarried()};
+    for (int i = 1; i < Count; ++i) {
+      const TCustomRVItemInfo* Prev = D->GetItem(i - 1);
+      if (Prev->Checkpoint) ++checkpoints;
+      if (Prev->ParaStart(false)) paragraph = i - 1;
+      if (i < from || i - starts.back() < step || !OpensTextParagraph(i) ||
+          !OpensTextParagraph(paragraph))
+        continue;
+      const TCustomRVItemInfo* Start = D->GetItem(paragraph);
+      TCarried c;
+      c.OpenParaNo = Start->ParaNo;
+      c.OpenParaIsDiv = Start->GetBoolValue(rvbpNoHTML_P);
+      c.CheckpointCounter = SecondWriter.MistakeStarts ? -1 : checkpoints;
+      starts.push_back(i);
+      expected.push_back(c);
+    }
+    if (starts.size() < 2) return nullptr;
+    PartCount = static_cast<int>(starts.size());
+    auto parts = std::make_unique<TPart[]>(starts.size());
+    for (size_t j = 0; j < starts.size(); ++j) {
+      parts[j].First = starts[j];
+      parts[j].Last = j + 1 < starts.size() ? starts[j + 1] : Count;
+      parts[j].Start = expected[j];
+    }
+    return parts;
+  }
+
+  // Writes part P into its kept blocks with a pass of its own.
+  void WriteKept(TPart& P, int Count) {
+    try {
+      TKeptBlocks kept;
+      TRVOutputStream out(kept, S.BlockSize());
+      // A part written ahead saves no file: its picture counter is its own.
+      TColor fileColor = Color;
+      int saveNo = 0;
+      THTMLBodyPass pass(D, St, out, Path, ImagesPrefix, CPPrefix, Options, Color, fileColor,
+                         saveNo, nullptr);
+      pass.OpenParaNo = P.Start.OpenParaNo;
+      pass.OpenParaIsDiv = P.Start.OpenParaIsDiv;
+      pass.CheckpointCounter = P.Start.CheckpointCounter;
+      pass.WriteItems(P.First, P.Last, Count);
+      out.Flush();
+      P.End = pass.Carried();
+      P.FileColor = fileColor;
+      P.Blocks = std::move(kept.Blocks);
+    } catch (...) {
+      // Written again by this page's own thread, which meets the same failure.
+      P.Failed = true;
+    }
+    P.Done.store(true);
+    P.Done.notify_all();
+  }
+
+  // Writes the page's items in parts, on this thread and a second one: each thread takes
+  // the next part nobody has taken. A part taken when all before it are in the page is
+  // written straight into it; any other is written into kept blocks from the state it
+  // expects, and its blocks follow in order when the parts before it have left exactly
+  // that state (else this thread writes it again). False when the page is not written in
+  // parts.
+  bool WriteInParts(TRVHTMLSecondWriter& SecondWriter, int Count) {
+    int partCount = 0;
+    std::unique_ptr<TPart[]> parts = MakeParts(SecondWriter, Count, partCount);
+    if (!parts) return false;
+    // Parts are taken at most kLead ahead of the first one not yet in the page, so that
+    // few kept blocks wait at any time.
+    constexpr int kLead = 3;
+    std::atomic<int> next{1};    // the first part nobody has taken
+    std::atomic<int> inPage{1};  // the parts in the page
+    TRVStyle::TCSSCache secondCache;
+    secondCache.Saves = 1;
+    // Made once here, not by whichever thread first meets a bad style number.
+    St->TextStyles.GetItem(-1);
+    St->ParaStyles.GetItem(-1);
+    std::jthread second;
+    try {
+      second = std::jthread([&](std::stop_token Stop) {
+        // A page that fails on the way stops this thread, wherever it waits.
+        std::stop_callback wake(Stop, [&] {
+          inPage.store(partCount);
+          inPage.notify_all();
+        });
+        tThreadCSSCache = {St, &secondCache};
+        while (!Stop.stop_requested()) {
+          int j = next.load();
+          if (j >= partCount) break;
+          const int in = inPage.load();
+          if (j >= in + kLead) {
+            inPage.wait(in);
+          } else if (next.compare_exchange_weak(j, j + 1)) {
+            WriteKept(parts[j], Count);
+          }
+        }
+        tThreadCSSCache = {};
+      });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    SecondWriter.Parts = partCount;
+    WriteItems(parts[0].First, parts[0].Last, Count);
+    int written = 1;  // parts in the page
+    while (written < partCount) {
+      // The parts finished ahead, in order.
+      for (; written < partCount && parts[written].Done.load(); ++written) {
+        TPart& P = parts[written];
+        if (!P.Failed && P.Start == Carried()) {
+          for (std::string& block : P.Blocks) S.PassBlock(block);
+          OpenParaNo = P.End.OpenParaNo;
+          OpenParaIsDiv = P.End.OpenParaIsDiv;
+          OpenListMarker = const_cast<TRVMarkerItemInfo*>(P.End.OpenListMarker);
+          OpenSpanStyle = P.End.OpenSpanStyle;
+          CheckpointCounter = P.End.CheckpointCounter;
+          CurrentFileColor = P.FileColor;
+          ++SecondWriter.PartsFollowed;
+        } else {
+          WriteItems(P.First, P.Last, Count);
+          ++SecondWriter.PartsRewritten;
+        }
+        std::vector<std::string>().swap(P.Blocks);
+        inPage.store(written + 1);
+        inPage.notify_all();
+      }
+      if (written == partCount) break;
+      int j = next.load();
+      if (SecondWriter.SecondWritesAll || j >= partCount || j >= written + kLead) {
+        // Nothing to take: wait for the next part in order, which the other thread has.
+        parts[written].Done.wait(false);
+      } else if (next.compare_exchange_weak(j, j + 1)) {
+        if (j == written) {
+          WriteItems(parts[j].First, parts[j].Last, Count);
+          ++written;
+          inPage.store(written);
+          inPage.notify_all();
+        } else {
+          WriteKept(parts[j], Count);
+        }
+      }
+    }
+    WriteEnd(Count);
+    return true;
+  }
+
+  void WriteItems(int First, int Last, int Count) {
+    for (int i = First; i < Last; ++i) WriteItem(i, Count);
+  }
+
+  // End of the pass: closes what is still open.
+  void WriteEnd(int count) {
     if (OpenListMarker) {
       RVWriteLn(S, "</li>");
       WriteParaCode(count, false);
@@ -309,7 +547,6 @@ class THTMLBodyPass {
     SaveHTMLCheckpoint(S, D->PendingCheckpoint.get(), CheckpointCounter, CPPrefix, false, Options);
   }
 
- private:
   // Appends " " and the attribute that append adds to Out, or nothing when it adds none.
   template <typename Append>
   static void AppendAttribute(std::string& Out, Append append) {
@@ -657,10 +894,10 @@ bool Is(const TCustomRVItemInfo* Item) {
   return typeid(*Item) == typeid(Class);
 }
 
-bool MaySaveFiles(TCustomRVData* D, const TRVStyle* Style) {
+bool MaySaveFiles(TCustomRVData* D, const TRVStyle* Style, int First, int Last) {
   // Items of exactly the classes known here; a class of an application's own (a text
   // item class it set, say) may do anything when written.
-  for (int i = 0; i < D->GetItemCount(); i++) {
+  for (int i = First; i < Last; i++) {
     const TCustomRVItemInfo* Item = D->GetItem(i);
     switch (Item->StyleNo) {
       case ItemStyleBreak:
@@ -682,7 +919,8 @@ bool MaySaveFiles(TCustomRVData* D, const TRVStyle* Style) {
         for (int r = 0; r < Rows.Count(); r++) {
           const TRVTableRow* Row = Rows.Get(r);
           for (int c = 0; c < Row->Count(); c++)
-            if (TRVTableCellData* Cell = Row->Get(c); Cell && MaySaveFiles(Cell, Style))
+            if (TRVTableCellData* Cell = Row->Get(c);
+                Cell && MaySaveFiles(Cell, Style, 0, Cell->GetItemCount()))
               return true;
         }
         break;
@@ -698,15 +936,18 @@ bool MaySaveFiles(TCustomRVData* D, const TRVStyle* Style) {
 }  // namespace
 
 bool TCustomRVData::HTMLMaySaveFiles() {
-  return MaySaveFiles(this, GetRVStyle());
+  return MaySaveFiles(this, GetRVStyle(), 0, GetItemCount());
 }
 
-bool TCustomRVData::SaveHTMLToStreamEx(
-    TRVOutputStream& Stream, const std::string& Path, const std::string& Title,
-    const std::string& ImagesPrefix, const std::string& ExtraStyles, const std::string& ExternalCSS,
-    const std::string& CPPrefix, TRVSaveOptions Options, TColor Color, TColor& CurrentFileColor,
-    int& ImageSaveNo, int LeftMargin, int TopMargin, int RightMargin, int BottomMargin,
-    const TRVBackground* /*Background*/, TRVHTMLBullets* Bullets) {
+bool TCustomRVData::SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::string& Path,
+                                       const std::string& Title, const std::string& ImagesPrefix,
+                                       const std::string& ExtraStyles,
+                                       const std::string& ExternalCSS, const std::string& CPPrefix,
+                                       TRVSaveOptions Options, TColor Color,
+                                       TColor& CurrentFileColor, int& ImageSaveNo, int LeftMargin,
+                                       int TopMargin, int RightMargin, int BottomMargin,
+                                       const TRVBackground* /*Background*/, TRVHTMLBullets* Bullets,
+                                       TRVHTMLSecondWriter* SecondWriter) {
   TRVStyle* st = GetRVStyle();
   if (!st) return false;
   CurrentFileColor = Color;
@@ -721,7 +962,7 @@ bool TCustomRVData::SaveHTMLToStreamEx(
     if (!firstOnly && !lastOnly)
       THTMLBodyPass(this, st, Stream, Path, ImagesPrefix, CPPrefix, Options, Color,
                     CurrentFileColor, ImageSaveNo, Bullets)
-          .Run();
+          .Run(SecondWriter);
     if (!firstOnly && !middleOnly) WriteEnd(this, Stream);
   } catch (const std::exception&) {
     // The page stays as far as it was written.

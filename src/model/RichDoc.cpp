@@ -36,5 +36,5 @@ bool TCustomRichDoc::SaveHTMLToStreamEx(TRVOutputStream& Stream, const std::stri
   return RVData_->SaveHTMLToStreamEx(Stream, Path, Title, AImagesPrefix, ExtraStyles, ExternalCSS,
                                      CPPrefix, AOptions, GetColor(), CurrentFileColor, ImageSaveNo,
                                      LeftMargin, TopMargin, RightMargin, BottomMargin, &Background,
-                                     nullptr);
+                                     nullptr, &SecondWriter);
 }

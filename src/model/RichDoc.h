@@ -37,6 +37,8 @@ class TCustomRichDoc {
   TRVSaveOptions SaveOptions;
   int ImageSaveNo = 0;
   TColor CurrentFileColor = clNone;
+  // A second writer thread for the page of a long document (none by default).
+  TRVHTMLSecondWriter SecondWriter;
 
   // The page colour: Color when it is a colour, else the style sheet's Color, else
   // the window colour.

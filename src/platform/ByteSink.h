@@ -68,6 +68,17 @@ class TRVOutputStream {
     buffer_.clear();
   }
 
+  // Passes Block on after what waits, as Write would; a block sink takes it whole.
+  void PassBlock(std::string& Block) {
+    if (!blockSink_) {
+      Write(Block.data(), Block.size());
+      return;
+    }
+    Flush();
+    blockSink_->TakeBlock(Block);
+  }
+  size_t BlockSize() const { return blockSize_; }
+
   // Everything written so far, for a stream without a sink; for one with a sink, the
   // bytes not yet passed on.
   const std::string& Data() const { return buffer_; }

@@ -311,7 +311,8 @@ TEST_F(BinaryRunner, LoadsCairoOnlyWhenAPictureIsDrawn) {
 // program carries), shows large pages asked for and a single arena.
 TEST_F(BinaryRunner, HeapStartsWithItsSettings) {
   WriteFile(dir_ / "in", Packed("{\\rtf1 text\\par}"));
-  const std::string cmd = "cd '" + dir_.string() + "' && MALLOC_CONF=stats_print:true timeout 60 '" +
+  const std::string cmd = "cd '" + dir_.string() +
+                          "' && MALLOC_CONF=stats_print:true timeout 60 '" +
                           std::string(RTF2HTML_BINARY_DIR) + "/rtf2html' <in >out 2>err";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
