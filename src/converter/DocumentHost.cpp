@@ -65,7 +65,11 @@ bool LoadDocument(TDocumentHost* Host, TRVByteSource& Source) {
 }
 
 bool PageMaySaveFiles(TDocumentHost* Host) {
-  return !Host || !Host->RichDoc || Host->RichDoc->HTMLMaySaveFiles();
+  if (!Host || !Host->RichDoc) return true;
+  const bool may = Host->RichDoc->HTMLMaySaveFiles();
+  // The writer of a page in parts need not look for the last such item again.
+  Host->RichDoc->SecondWriter.SavesNoFiles = !may;
+  return may;
 }
 
 void SaveDocument(TDocumentHost* Host, TRVOutputStream& htmlStream, const std::string& Folder) {

@@ -31,7 +31,8 @@ std::unique_ptr<TDocumentHost> CreateDocumentHost();
 // raises when there is no host.
 bool LoadDocument(TDocumentHost* Host, TRVByteSource& Source);
 // Whether saving the loaded document's page may save picture files, and so may fail on
-// the way (see TCustomRVData::HTMLMaySaveFiles); true when there is no host.
+// the way (see TCustomRVData::HTMLMaySaveFiles); true when there is no host. The next
+// save of the page is told a page without files (TRVHTMLSecondWriter::SavesNoFiles).
 bool PageMaySaveFiles(TDocumentHost* Host);
 // Saves the loaded document's page into htmlStream (flushed at the end), with the
 // pictures in Folder ("" or "." for the current directory). Raises when there is no

@@ -116,6 +116,9 @@ struct TRVBackground {
 struct TRVHTMLSecondWriter {
   int MinItems = 0;
   int PartItems = 2048;
+  // Set when the caller has found that the page saves no file (HTMLMaySaveFiles), so
+  // that the writer need not look again where parts may start; cleared by a save.
+  bool SavesNoFiles = false;
   // For tests: the second thread writes every part after the first (the page's own
   // thread only waits for them); with MistakeStarts, those parts expect a state no part
   // leaves, so that the page's own thread writes each of them again.

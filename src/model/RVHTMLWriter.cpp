@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "html/RVHTMLColor.h"
@@ -320,7 +321,8 @@ class THTMLBodyPass {
       SecondWriter->Parts = 0;
       SecondWriter->PartsFollowed = 0;
       SecondWriter->PartsRewritten = 0;
-      if (WriteInParts(*SecondWriter, count)) return;
+      const bool savesNoFiles = std::exchange(SecondWriter->SavesNoFiles, false);
+      if (WriteInParts(*SecondWriter, savesNoFiles, count)) return;
     }
     WriteItems(0, count, count);
     WriteEnd(count);
@@ -376,12 +378,12 @@ class THTMLBodyPass {
   // the last item that may save a file (the threads share no picture counter). Each part
   // after the first expects the paragraph before it to be open, no span, and one anchor
   // written per checkpoint before it. Fewer than two parts: the page is written in one.
-  std::unique_ptr<TPart[]> MakeParts(const TRVHTMLSecondWriter& SecondWriter, int Count,
-                                     int& PartCount) const {
+  std::unique_ptr<TPart[]> MakeParts(const TRVHTMLSecondWriter& SecondWriter, bool SavesNoFiles,
+                                     int Count, int& PartCount) const {
     PartCount = 0;
     if (SecondWriter.MinItems <= 0 || Count < SecondWriter.MinItems) return nullptr;
     const int step = std::max(SecondWriter.PartItems, 1);
-    int from = Count;
+    int from = SavesNoFiles ? 0 : Count;
     while (from > 0 && !MaySaveFiles(D, St, from - 1, from)) --from;
     std::vector<int> starts{0};
     int paragraph = 0;    // the start of the paragraph item i stands in
@@ -445,9 +447,9 @@ class THTMLBodyPass {
   // expects, and its blocks follow in order when the parts before it have left exactly
   // that state (else this thread writes it again). False when the page is not written in
   // parts.
-  bool WriteInParts(TRVHTMLSecondWriter& SecondWriter, int Count) {
+  bool WriteInParts(TRVHTMLSecondWriter& SecondWriter, bool SavesNoFiles, int Count) {
     int partCount = 0;
-    std::unique_ptr<TPart[]> parts = MakeParts(SecondWriter, Count, partCount);
+    std::unique_ptr<TPart[]> parts = MakeParts(SecondWriter, SavesNoFiles, Count, partCount);
     if (!parts) return false;
     // Parts are taken at most kLead ahead of the first one not yet in the page, so that
     // few kept blocks wait at any time.

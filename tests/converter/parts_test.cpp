@@ -89,12 +89,15 @@ void ExpectSamePageInParts(const std::string& Name, const std::string& Rtf, TPar
   if (!LoadDocument(host.get(), source)) return;  // a rejected document has no page
   TRVHTMLSecondWriter whole;
   const TPage expected = WritePage(host.get(), whole, Name);
+  // Asked: the page is first asked whether it saves files, as the filter does, which
+  // spares the writer its own look.
   struct TWay {
     int PartItems;
-    bool SecondWritesAll, MistakeStarts;
+    bool SecondWritesAll, MistakeStarts, Asked;
   };
-  for (const TWay& way : {TWay{1, false, false}, TWay{2, false, false}, TWay{7, false, false},
-                          TWay{1, true, false}, TWay{3, true, false}, TWay{3, true, true}}) {
+  for (const TWay& way :
+       {TWay{1, false, false, true}, TWay{2, false, false, false}, TWay{7, false, false, true},
+        TWay{1, true, false, false}, TWay{3, true, false, true}, TWay{3, true, true, false}}) {
     SCOPED_TRACE("parts of " + std::to_string(way.PartItems) + " items, " +
                  (way.SecondWritesAll ? "all by the second thread" : "by either thread") +
                  (way.MistakeStarts ? ", from a wrong state" : ""));
@@ -103,6 +106,11 @@ void ExpectSamePageInParts(const std::string& Name, const std::string& Rtf, TPar
     parts.PartItems = way.PartItems;
     parts.SecondWritesAll = way.SecondWritesAll;
     parts.MistakeStarts = way.MistakeStarts;
+    if (way.Asked) {
+      host->RichDoc->SecondWriter = parts;
+      PageMaySaveFiles(host.get());
+      parts = host->RichDoc->SecondWriter;
+    }
     const TPage page = WritePage(host.get(), parts, Name);
     EXPECT_EQ(page.Written, expected.Written);
     EXPECT_TRUE(page.Bytes == expected.Bytes) << "pages differ";
