@@ -50,14 +50,15 @@ void TPrintThread::Write(const char* Data, size_t Count) {
 }
 
 void TPrintThread::TakeBlock(std::string& Block) {
-  // A short block (a flush on the way) is gathered like written bytes, and so is any
-  // block after gathered bytes, which must go first.
-  if (direct_ || !gathering_.empty() || Block.size() < kBlockSize) {
+  // A short block (a flush on the way) is gathered like written bytes; a full one is
+  // queued whole, after the bytes gathered before it.
+  if (direct_ || Block.size() < kBlockSize) {
     Write(Block.data(), Block.size());
     Block.clear();
     return;
   }
   if (failed_.load(std::memory_order_acquire)) Finish();
+  Pass();
   std::string spare = blocks_.TakeSpare();
   blocks_.Push(std::move(Block));
   Block = std::move(spare);

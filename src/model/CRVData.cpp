@@ -51,12 +51,14 @@ TRVRawByteString WideToAnsi(int CodePage, const std::u16string& Text) {
 // ---- TRVItemList -----------------------------------------------------------------------
 
 void TRVItemList::MakeRoom() {
-  // A long list (a document's own, as it loads) has its memory mapped in bulk: when it
-  // moves, the place its entries move to; later, a step ahead of its end.
+  // A long list (a document's own, as it loads) grows four times at once, so that its
+  // entries move less often, and has its memory mapped in bulk: when it moves, the place
+  // its entries move to; later, a step ahead of its end. Room not yet written costs no
+  // memory.
   const size_t size = entries_.size();
   if (size == entries_.capacity() && (size * 2) * sizeof(TEntry) >= kMappedFrom) {
     std::vector<TEntry> moved;
-    moved.reserve(size * 2);
+    moved.reserve(size * 4);
     mapping_.Cover(moved.data(), (size + 1) * sizeof(TEntry), moved.capacity() * sizeof(TEntry));
     std::move(entries_.begin(), entries_.end(), std::back_inserter(moved));
     entries_.swap(moved);
