@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "converter/ScratchFiles.h"
 #include "rtf2html/rtf2html.h"
 
 namespace fs = std::filesystem;
@@ -20,33 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kFixtureDir = fs::path(RTF2HTML_SOURCE_DIR) / "tests" / "fixtures";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// A folder of its own for the test, removed at the end.
-class TScratch {
- public:
-  explicit TScratch(const std::string& name)
-      : path_(fs::temp_directory_path() /
-              (name + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + std::to_string(reinterpret_cast<uintptr_t>(this)))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TScratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Everything a conversion leaves: status, output and the files of its folder.
 struct TRun {

@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter/DocumentHost.h"
+#include "converter/ScratchFiles.h"
 #include "model/RichDoc.h"
 #include "platform/ByteSink.h"
 #include "platform/MemoryStream.h"
@@ -23,28 +22,6 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtureDir = fs::path(RTF2HTML_SOURCE_DIR) / "tests" / "fixtures";
 const fs::path kCorpus = fs::path(RTF2HTML_SOURCE_DIR) / ".." / "shared" / "corpus";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// A scratch folder for the pictures of one page, removed with the object.
-class TScratch {
- public:
-  explicit TScratch(const std::string& name)
-      : path_(fs::path(testing::TempDir()) / ("rtf2html_parts_" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TScratch() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 struct TPage {
   bool Written = false;
