@@ -373,7 +373,7 @@ class THTMLBodyPass {
            Item->StyleNo != ItemStyleListMarker;
   }
 
-  // The parts of a page written by two threads: part 0 from the first item, then one about
+  // The parts of a page written by two threads: the first from the first item, then one about
   // every PartItems items, each starting at a paragraph of text that follows one, after
   // the last item that may save a file (the threads share no picture counter). Each part
   // after the first expects the paragraph before it to be open, no span, and one anchor
