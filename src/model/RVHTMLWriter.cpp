@@ -333,13 +333,20 @@ class THTMLBodyPass {
   struct TCarried {
     int OpenParaNo = -1;
     bool OpenParaIsDiv = false;
-    const TRVMarkerItemInfo* OpenListMarker = nullptr;
+    TRVMarkerItemInfo* OpenListMarker = nullptr;
     int OpenSpanStyle = -1;
     int CheckpointCounter = 0;
     bool operator==(const TCarried&) const = default;
   };
   TCarried Carried() const {
     return {OpenParaNo, OpenParaIsDiv, OpenListMarker, OpenSpanStyle, CheckpointCounter};
+  }
+  void SetCarried(const TCarried& C) {
+    OpenParaNo = C.OpenParaNo;
+    OpenParaIsDiv = C.OpenParaIsDiv;
+    OpenListMarker = C.OpenListMarker;
+    OpenSpanStyle = C.OpenSpanStyle;
+    CheckpointCounter = C.CheckpointCounter;
   }
 
   // The blocks of a part written ahead, kept until the parts before it are in the page;
@@ -385,15 +392,14 @@ class THTMLBodyPass {
     const int step = std::max(SecondWriter.PartItems, 1);
     int from = SavesNoFiles ? 0 : Count;
     while (from > 0 && !MaySaveFiles(D, St, from - 1, from)) --from;
-    std::vector<int> starts{0};
+    std::vector<std::pair<int, TCarried>> starts{{0, TCarried()}};
     int paragraph = 0;    // the start of the paragraph item i stands in
     int checkpoints = 0;  // items with a checkpoint before item i
-    std::vector<TCarried> expected{TCarried()};
     for (int i = 1; i < Count; ++i) {
       const TCustomRVItemInfo* Prev = D->GetItem(i - 1);
       if (Prev->Checkpoint) ++checkpoints;
       if (Prev->ParaStart(false)) paragraph = i - 1;
-      if (i < from || i - starts.back() < step || !OpensTextParagraph(i) ||
+      if (i < from || i - starts.back().first < step || !OpensTextParagraph(i) ||
           !OpensTextParagraph(paragraph))
         continue;
       const TCustomRVItemInfo* Start = D->GetItem(paragraph);
@@ -401,16 +407,15 @@ class THTMLBodyPass {
       c.OpenParaNo = Start->ParaNo;
       c.OpenParaIsDiv = Start->GetBoolValue(rvbpNoHTML_P);
       c.CheckpointCounter = SecondWriter.MistakeStarts ? -1 : checkpoints;
-      starts.push_back(i);
-      expected.push_back(c);
+      starts.emplace_back(i, c);
     }
     if (starts.size() < 2) return nullptr;
     PartCount = static_cast<int>(starts.size());
     auto parts = std::make_unique<TPart[]>(starts.size());
     for (size_t j = 0; j < starts.size(); ++j) {
-      parts[j].First = starts[j];
-      parts[j].Last = j + 1 < starts.size() ? starts[j + 1] : Count;
-      parts[j].Start = expected[j];
+      parts[j].First = starts[j].first;
+      parts[j].Last = j + 1 < starts.size() ? starts[j + 1].first : Count;
+      parts[j].Start = starts[j].second;
     }
     return parts;
   }
@@ -425,9 +430,7 @@ class THTMLBodyPass {
       int saveNo = 0;
       THTMLBodyPass pass(D, St, out, Path, ImagesPrefix, CPPrefix, Options, Color, fileColor,
                          saveNo, nullptr);
-      pass.OpenParaNo = P.Start.OpenParaNo;
-      pass.OpenParaIsDiv = P.Start.OpenParaIsDiv;
-      pass.CheckpointCounter = P.Start.CheckpointCounter;
+      pass.SetCarried(P.Start);
       pass.WriteItems(P.First, P.Last, Count);
       out.Flush();
       P.End = pass.Carried();
@@ -494,11 +497,7 @@ class THTMLBodyPass {
         TPart& P = parts[written];
         if (!P.Failed && P.Start == Carried()) {
           for (std::string& block : P.Blocks) S.PassBlock(block);
-          OpenParaNo = P.End.OpenParaNo;
-          OpenParaIsDiv = P.End.OpenParaIsDiv;
-          OpenListMarker = const_cast<TRVMarkerItemInfo*>(P.End.OpenListMarker);
-          OpenSpanStyle = P.End.OpenSpanStyle;
-          CheckpointCounter = P.End.CheckpointCounter;
+          SetCarried(P.End);
           CurrentFileColor = P.FileColor;
           ++SecondWriter.PartsFollowed;
         } else {
