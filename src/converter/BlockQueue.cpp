@@ -15,20 +15,49 @@ bool TBlockQueue::HasRoom() const {
   return stopped_ || queued_ < maxQueued_;
 }
 
-std::string TBlockQueue::TakeSpare() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (spares_.empty()) return {};
-  std::string block = std::move(spares_.back());
-  spares_.pop_back();
+namespace {
+
+template <typename T>
+T TakeFrom(std::vector<T>& Spares) {
+  if (Spares.empty()) return {};
+  T block = std::move(Spares.back());
+  Spares.pop_back();
   return block;
 }
 
-void TBlockQueue::Push(std::string Block) {
+// Spares keep their bytes until taken.
+template <typename T>
+void KeepSpare(T& Block, std::vector<T>& Spares) {
+  if (Block.capacity() > 0 && Spares.size() < kMaxSpares) Spares.push_back(std::move(Block));
+}
+
+}  // namespace
+
+std::string TBlockQueue::TakeSpare() {
+  std::string block = TakeSpareAsIs();
+  block.clear();
+  return block;
+}
+
+std::string TBlockQueue::TakeSpareAsIs() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TakeFrom(spares_);
+}
+
+TRVRTFKeywordHints TBlockQueue::TakeSpareHints() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  TRVRTFKeywordHints hints = TakeFrom(hintSpares_);
+  lock.unlock();
+  hints.clear();
+  return hints;
+}
+
+void TBlockQueue::Push(std::string Block, TRVRTFKeywordHints Hints) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return stopped_ || queued_ < maxQueued_; });
   if (stopped_ || closed_ || Block.empty()) return;
   queued_ += Block.size();
-  blocks_.push_back(std::move(Block));
+  blocks_.push_back({std::move(Block), std::move(Hints)});
   changed_.notify_all();
 }
 
@@ -43,15 +72,16 @@ void TBlockQueue::HoldAll() {
   maxQueued_ = SIZE_MAX;
 }
 
-bool TBlockQueue::Pop(std::string& Block) {
+bool TBlockQueue::Pop(std::string& Block, TRVRTFKeywordHints* Hints) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return stopped_ || closed_ || !blocks_.empty(); });
   if (stopped_ || blocks_.empty()) return false;
-  if (Block.capacity() > 0 && spares_.size() < kMaxSpares) {
-    Block.clear();
-    spares_.push_back(std::move(Block));
+  KeepSpare(Block, spares_);
+  Block = std::move(blocks_.front().Block);
+  if (Hints) {
+    KeepSpare(*Hints, hintSpares_);
+    *Hints = std::move(blocks_.front().Hints);
   }
-  Block = std::move(blocks_.front());
   blocks_.pop_front();
   queued_ -= Block.size();
   changed_.notify_all();
@@ -63,6 +93,7 @@ void TBlockQueue::Stop() {
   stopped_ = true;
   blocks_.clear();
   spares_.clear();
+  hintSpares_.clear();
   queued_ = 0;
   changed_.notify_all();
 }

@@ -9,16 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "rtf/RVRTFKeywordHints.h"
+
 class TBlockQueue {
  public:
   explicit TBlockQueue(size_t MaxQueuedBytes) : maxQueued_(MaxQueuedBytes) {}
 
   // ---- The giver's side ----
   bool HasRoom() const;
-  // A block the taker is done with, to be filled again (or an empty string).
+  // A block the taker is done with, to be filled again (or an empty string); the same
+  // for the hints of a block.
   std::string TakeSpare();
-  // Queues a block, waiting for room; dropped once the taker has stopped.
-  void Push(std::string Block);
+  // The same with the bytes the block last held, for a giver that writes over them.
+  std::string TakeSpareAsIs();
+  TRVRTFKeywordHints TakeSpareHints();
+  // Queues a block, waiting for room; dropped once the taker has stopped. Hints travel
+  // with it: the words of an RTF block read ahead by the giver.
+  void Push(std::string Block, TRVRTFKeywordHints Hints = {});
   // No more blocks come: the taker takes what is queued and then meets the end.
   void Close();
   // The queue holds all it is given without waiting (for a giver that runs before the
@@ -26,9 +33,9 @@ class TBlockQueue {
   void HoldAll();
 
   // ---- The taker's side ----
-  // Waits for the next block and moves it into Block (whose old storage is kept as a
-  // spare); false at the end.
-  bool Pop(std::string& Block);
+  // Waits for the next block and moves it into Block, and its hints into Hints when
+  // asked (their old storage is kept as spares); false at the end.
+  bool Pop(std::string& Block, TRVRTFKeywordHints* Hints = nullptr);
   // The taker wants no more: what is queued and what comes later is dropped.
   void Stop();
   bool Stopped() const;
@@ -36,8 +43,13 @@ class TBlockQueue {
  private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> blocks_;
+  struct TQueued {
+    std::string Block;
+    TRVRTFKeywordHints Hints;
+  };
+  std::deque<TQueued> blocks_;
   std::vector<std::string> spares_;
+  std::vector<TRVRTFKeywordHints> hintSpares_;
   size_t queued_ = 0;  // bytes in blocks_
   size_t maxQueued_;
   bool closed_ = false;

@@ -25,8 +25,10 @@ size_t TTextQueue::Read(void* dst, size_t count) {
   size_t done = 0;
   while (done < count) {
     if (at_ == current_.size()) {
-      if (!blocks_.Pop(current_)) break;  // the end of the text
+      // The hints of the block read go back as a spare.
+      if (!blocks_.Pop(current_, &hints_)) break;  // the end of the text
       at_ = 0;
+      nextHint_ = 0;
     }
     const size_t n = std::min(count - done, current_.size() - at_);
     std::memcpy(out + done, current_.data() + at_, n);
@@ -37,6 +39,13 @@ size_t TTextQueue::Read(void* dst, size_t count) {
   return done;
 }
 
+void TTextQueue::KeywordHints(uint64_t At, const TRVRTFKeywordHint*& Begin,
+                              const TRVRTFKeywordHint*& End) {
+  while (nextHint_ < hints_.size() && hints_[nextHint_].At < At) ++nextHint_;
+  Begin = hints_.data() + nextHint_;
+  End = hints_.data() + hints_.size();
+}
+
 // ---- TEnvelopeText -------------------------------------------------------------------
 
 TEnvelopeText::TEnvelopeText(TTextQueue& Queue)
@@ -44,7 +53,7 @@ TEnvelopeText::TEnvelopeText(TTextQueue& Queue)
       decoder_(decoded_),
       counter_(kMaxInflatedBytes),
       scratch_(new char[kScratchSize]),
-      maker_(kMaxInflatedBytes) {}
+      maker_(kMaxInflatedBytes, false) {}  // the counter checks the stream's checksum
 
 void TEnvelopeText::Write(const char* Data, size_t Count) {
   decoder_.Feed(Data, Count);
@@ -107,7 +116,7 @@ void TEnvelopeText::Make(bool Wait) {
     size_t given = 0;
     for (;;) {
       if (!Wait && (given >= TTextQueue::kMaxQueuedBytes || !blocks.HasRoom())) return;
-      std::string block = blocks.TakeSpare();
+      std::string block = blocks.TakeSpareAsIs();
       if (block.capacity() < kTextBlockSize) {
         // A new block: its pages mapped in one call before they are cleared.
         block.reserve(kTextBlockSize);
@@ -120,7 +129,12 @@ void TEnvelopeText::Make(bool Wait) {
       made_ += used;
       block.resize(out);
       given += out;
-      blocks.Push(std::move(block));
+      // The block's words are read here, while the reader is busy with the blocks before.
+      TRVRTFKeywordHints hints = blocks.TakeSpareHints();
+      if (textMade_ + out <= UINT32_MAX)
+        RVRTFReadKeywordsAhead(block.data(), out, textMade_, hints);
+      textMade_ += out;
+      blocks.Push(std::move(block), std::move(hints));
       if (out < kTextBlockSize) return;  // all that has come is made
     }
   } catch (...) {

@@ -13,10 +13,11 @@
 #include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
 #include "platform/Platform.h"
+#include "rtf/RVRTFKeywordHints.h"
 
 // Text handed from the thread that makes it to the reader, in blocks through a short
 // queue: the maker waits while the queue is full, the reader while it is empty.
-class TTextQueue final : public TRVByteSource {
+class TTextQueue final : public TRVByteSource, public TRVRTFKeywordHintSource {
  public:
   // Bytes the queue holds before the maker waits.
   static constexpr size_t kMaxQueuedBytes = 1024 * 1024;
@@ -29,12 +30,18 @@ class TTextQueue final : public TRVByteSource {
   size_t Read(void* dst, size_t count) override;
   int64_t Size() const override { return -1; }
   int64_t Position() const override { return position_; }
+  // The words the maker read ahead in the blocks (RVRTFReadKeywordsAhead), from the
+  // block being read and the one before it.
+  void KeywordHints(uint64_t At, const TRVRTFKeywordHint*& Begin,
+                    const TRVRTFKeywordHint*& End) override;
   // The reader wants no more: what is queued and what comes later is dropped, and the
   // blocks' memory goes.
   void StopReading() {
     blocks_.Stop();
     std::string().swap(current_);
     at_ = 0;
+    TRVRTFKeywordHints().swap(hints_);
+    nextHint_ = 0;
   }
 
  private:
@@ -43,6 +50,9 @@ class TTextQueue final : public TRVByteSource {
   std::string current_;
   size_t at_ = 0;
   int64_t position_ = 0;
+  // The hints of the block being read, and the first not yet passed by the reader.
+  TRVRTFKeywordHints hints_;
+  size_t nextHint_ = 0;
 };
 
 // The envelope's base64 text as it arrives. Two inflaters run over the zlib stream after
@@ -84,5 +94,6 @@ class TEnvelopeText final : public TRVByteSink {
   TZInflater counter_;
   std::unique_ptr<char[]> scratch_;  // the counting inflater's output, thrown away
   TZInflater maker_;
-  size_t made_ = 0;  // bytes of stream_ the making inflater has taken
+  size_t made_ = 0;        // bytes of stream_ the making inflater has taken
+  uint64_t textMade_ = 0;  // bytes of text made
 };

@@ -42,7 +42,10 @@ struct TZInflater::TState {
   TInflateStream Stream;
 };
 
-TZInflater::TZInflater(size_t MaxSize) : state_(std::make_unique<TState>()), maxSize_(MaxSize) {}
+TZInflater::TZInflater(size_t MaxSize, bool Check)
+    : state_(std::make_unique<TState>()), maxSize_(MaxSize) {
+  if (!Check) inflateValidate(&state_->Stream.Z(), 0);
+}
 
 TZInflater::~TZInflater() = default;
 

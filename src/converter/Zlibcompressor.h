@@ -50,7 +50,9 @@ TRVRawByteString ZCompressStr(const TRVRawByteString& s, TZCompressionLevel leve
 // raises on, with the same ceiling on the inflated size.
 class TZInflater {
  public:
-  explicit TZInflater(size_t MaxSize);
+  // Without Check, the stream's checksum is neither computed nor compared (for an
+  // inflater whose stream another one checks).
+  explicit TZInflater(size_t MaxSize, bool Check = true);
   ~TZInflater();
   TZInflater(const TZInflater&) = delete;
   TZInflater& operator=(const TZInflater&) = delete;

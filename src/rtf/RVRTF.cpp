@@ -97,6 +97,7 @@ void TRVRTFReader::Clear() {
 TRVRTFErrorCode TRVRTFReader::ReadFromStream(TRVByteSource& AStream) {
   Stream = &AStream;
   StreamSize = AStream.Size();
+  Hints = dynamic_cast<TRVRTFKeywordHintSource*>(&AStream);
   Clear();
   ReadBuffer.assign(kReadBufferSize, '\0');
   BufferIndex = ReadBuffer.size();  // the first GetC refills
@@ -112,6 +113,8 @@ TRVRTFErrorCode TRVRTFReader::ReadFromStream(TRVByteSource& AStream) {
   ReadBuffer.shrink_to_fit();
   BufferIndex = 0;
   Stream = nullptr;
+  Hints = nullptr;
+  NextHint = EndHint = nullptr;
   if (ProgressOn) OnProgress(this, rvprtfprEnding, 0);
   return result;
 }
@@ -146,7 +149,11 @@ bool TRVRTFReader::Refill() {
   // The source gives a full buffer but at its end, whether it holds the bytes or still
   // makes them, so the buffer's bounds fall where they would in memory.
   ReadBuffer.resize(kReadBufferSize);
+  BufferStart = Stream->Position();
   ReadBuffer.resize(Stream->Read(ReadBuffer.data(), kReadBufferSize));
+  NextHint = EndHint = nullptr;
+  if (Hints && BufferStart >= 0)
+    Hints->KeywordHints(static_cast<uint64_t>(BufferStart), NextHint, EndHint);
   BufferIndex = 0;
   return !ReadBuffer.empty();
 }
@@ -287,9 +294,84 @@ size_t CountLeading(unsigned Mask) {
 // keeps the first n bytes of sixteen.
 alignas(16) constexpr unsigned char kLeadingBytes[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+enum class TWordScanResult {
+  Read,      // the word, its number and the byte after them lie within 32 bytes
+  TooLong,   // sixteen letters or more, or more than ten digits: read byte by byte
+  TooLarge,  // a number past 2147483647 (the input is refused)
+};
+struct TWordScan {
+  size_t Letters = 0;
+  size_t Length = 0;  // bytes from the first letter through the space taken with the word
+  bool HasParam = false;
+  int32_t Param = 0;
+};
+
+// Reads the word whose first letter is at start, with 32 bytes readable from there: its
+// letters and digits are found sixteen at a time, and the letters go to Word (followed
+// by zero bytes, as the look-up wants them) in one store.
+TWordScanResult ScanWord(const char* start, char* Word, TWordScan& Scan) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+  const size_t letters = CountLeading(LetterMask(v));
+  const bool negative = start[letters] == '-';
+  const char* digits = start + letters + negative;
+  const size_t digitCount =
+      letters < 16
+          ? CountLeading(DigitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits))))
+          : 16;
+  if (digitCount > 10) return TWordScanResult::TooLong;
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(Word),
+      _mm_and_si128(
+          v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - letters))));
+  std::memset(Word + 16, 0, kKeywordPadding);
+  int64_t v10 = 0;
+  for (size_t i = 0; i < digitCount; ++i) v10 = v10 * 10 + (digits[i] - '0');
+  if (v10 > 2147483647) return TWordScanResult::TooLarge;
+  Scan.Letters = letters;
+  Scan.HasParam = digitCount > 0;
+  Scan.Param = static_cast<int32_t>(negative ? -v10 : v10);
+  // A space delimiter belongs to the word; any other byte is read again.
+  const char* next = digits + digitCount;
+  if (*next == ' ') ++next;
+  Scan.Length = static_cast<size_t>(next - start);
+  return TWordScanResult::Read;
+}
 #endif
 
 }  // namespace
+
+void RVRTFReadKeywordsAhead(const char* Text, size_t Size, uint64_t At, TRVRTFKeywordHints& Hints) {
+#if defined(__SSE2__)
+  if (Size <= kWordScanBytes) return;
+  // Words that start within the first Size - kWordScanBytes bytes: their 32 bytes are in
+  // the text. Each backslash is found sixteen bytes at a time (the last sixteen end
+  // before Size).
+  const size_t last = Size - kWordScanBytes;
+  const __m128i backslash = _mm_set1_epi8('\\');
+  char word[16 + kKeywordPadding];
+  if (Hints.capacity() == 0) Hints.reserve(Size / 12);
+  for (size_t base = 0; base < last; base += 16) {
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Text + base)), backslash)));
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t start = base + static_cast<size_t>(__builtin_ctz(mask)) + 1;
+      if (start > last) break;
+      if (!IsLetter(static_cast<uint8_t>(Text[start]))) continue;
+      TWordScan scan;
+      if (ScanWord(Text + start, word, scan) != TWordScanResult::Read) continue;
+      TRVRTFKeywordHint& hint = Hints.emplace_back();
+      hint.At = static_cast<uint32_t>(At + start);
+      hint.Row = static_cast<int16_t>(FindPaddedKeyword(word, scan.Letters));
+      hint.Length = static_cast<uint8_t>(scan.Length);
+      hint.HasParam = scan.HasParam ? 1 : 0;
+      hint.Param = scan.Param;
+    }
+  }
+#else
+  (void)Text, (void)Size, (void)At, (void)Hints;
+#endif
+}
 
 void TRVRTFReader::TakeTextRun() {
   // Each byte of the run would go through OutputChar one at a time and only be added
@@ -352,38 +434,39 @@ TRVRTFErrorCode TRVRTFReader::ParseRtfKeyword() {
     return TranslateKeyword(std::string_view(word, 1), 0, false);
   }
 
+  // A word read ahead (see RVRTFKeywordHints.h) whose bytes lie within the read buffer
+  // is taken as it was read there: the same bytes would be read again here.
+  if (NextHint != EndHint && !CharPushedBack && BufferIndex > 0) {
+    const size_t start = BufferIndex - 1;  // c
+    const auto at = static_cast<uint64_t>(BufferStart) + start;
+    while (NextHint != EndHint && NextHint->At < at) ++NextHint;
+    if (NextHint != EndHint && NextHint->At == at) {
+      const TRVRTFKeywordHint& hint = *NextHint++;
+      if (ReadBuffer.size() - start >= hint.Length) {
+        if (hint.HasParam) KeywordParam = hint.Param;
+        BufferIndex = start + hint.Length;
+        LastChar = static_cast<uint8_t>(ReadBuffer[BufferIndex - 1]);
+        return TranslateKeywordRow(hint.Row, KeywordParam, hint.HasParam != 0);
+      }
+    }
+  }
 #if defined(__SSE2__)
   // The usual word, its number and the byte after them within 32 bytes of the read
-  // buffer, c the last byte read from it: its letters and digits are found sixteen at a
-  // time, and the letters go to the look-up in one store. Longer words and numbers, and
-  // words near the end of the buffer, are read by ParseRtfKeywordBytewise.
+  // buffer, c the last byte read from it. Longer words and numbers, and words near the
+  // end of the buffer, are read by ParseRtfKeywordBytewise.
   if (!CharPushedBack && BufferIndex > 0 && ReadBuffer.size() - BufferIndex >= kWordScanBytes - 1) {
     const char* start = ReadBuffer.data() + BufferIndex - 1;  // c
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-    const size_t letters = CountLeading(LetterMask(v));
-    const bool negative = start[letters] == '-';
-    const char* digits = start + letters + negative;
-    const size_t digitCount =
-        letters < 16
-            ? CountLeading(DigitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits))))
-            : 16;
-    if (digitCount <= 10) {
-      _mm_storeu_si128(
-          reinterpret_cast<__m128i*>(word),
-          _mm_and_si128(
-              v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - letters))));
-      std::memset(word + 16, 0, kKeywordPadding);
-      int64_t v10 = 0;
-      for (size_t i = 0; i < digitCount; ++i) v10 = v10 * 10 + (digits[i] - '0');
-      if (v10 > 2147483647) throw ERVRTFParseFailure();
-      const bool hasParam = digitCount > 0;
-      if (hasParam) KeywordParam = static_cast<int32_t>(negative ? -v10 : v10);
-      // A space delimiter belongs to the word; any other byte is read again.
-      const char* next = digits + digitCount;
-      if (*next == ' ') ++next;
-      BufferIndex = static_cast<size_t>(next - ReadBuffer.data());
-      LastChar = static_cast<uint8_t>(next[-1]);
-      return TranslateKeyword(std::string_view(word, letters), KeywordParam, hasParam);
+    TWordScan scan;
+    switch (ScanWord(start, word, scan)) {
+      case TWordScanResult::Read:
+        if (scan.HasParam) KeywordParam = scan.Param;
+        BufferIndex += scan.Length - 1;
+        LastChar = static_cast<uint8_t>(start[scan.Length - 1]);
+        return TranslateKeyword(std::string_view(word, scan.Letters), KeywordParam, scan.HasParam);
+      case TWordScanResult::TooLarge:
+        throw ERVRTFParseFailure();
+      case TWordScanResult::TooLong:
+        break;
     }
   }
 #endif

@@ -24,6 +24,7 @@
 #include "platform/ByteSource.h"
 #include "platform/Limits.h"
 #include "platform/MemoryStream.h"
+#include "rtf/RVRTFKeywordHints.h"
 #include "rtf/RVRTFTypes.h"
 
 class TRVRTFReader;
@@ -68,6 +69,8 @@ struct TRVRTFsymbol {
 const std::vector<TRVRTFsymbol>& RVRTFKeywordTable();
 // Row index of word in RVRTFKeywordTable(), or -1.
 int FindKeyword(std::string_view Word);
+// The same for a word of Length bytes followed by kKeywordPadding zero bytes.
+int FindPaddedKeyword(const char* Word, size_t Length);
 // Zero bytes that the reader keeps after a scanned control word (TranslateKeyword).
 constexpr size_t kKeywordPadding = 8;
 
@@ -160,6 +163,8 @@ class TRVRTFReader {
   // ---- Dispatch (RVRTFKeywords.cpp) ----
   // Word is followed by kKeywordPadding zero bytes.
   TRVRTFErrorCode TranslateKeyword(std::string_view Word, int32_t Param, bool HasParam);
+  // The same for the word of table row Row (-1: a word not in the table).
+  TRVRTFErrorCode TranslateKeywordRow(int Row, int32_t Param, bool HasParam);
   // A character-formatting word in text: the pending run first, then the change. Kept
   // out of TranslateKeyword, whose other paths end in a call of their own.
   [[gnu::noinline]] TRVRTFErrorCode ApplyCharPropChange(TRTFIPROP PropId, int32_t Value);
@@ -274,8 +279,14 @@ class TRVRTFReader {
   // ---- Members ----
   TRVByteSource* Stream = nullptr;
   int64_t StreamSize = 0;
+  // The stream's words read ahead, when it has them, and those the source holds for the
+  // read buffer's bytes, from the next one to look at.
+  TRVRTFKeywordHintSource* Hints = nullptr;
+  const TRVRTFKeywordHint* NextHint = nullptr;
+  const TRVRTFKeywordHint* EndHint = nullptr;
   std::string ReadBuffer;
-  size_t BufferIndex = 0;  // 0-based index of the next byte in ReadBuffer
+  int64_t BufferStart = 0;  // stream position of ReadBuffer[0]
+  size_t BufferIndex = 0;   // 0-based index of the next byte in ReadBuffer
   uint8_t LastChar = 0;
   bool CharPushedBack = false;
 

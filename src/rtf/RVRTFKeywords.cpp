@@ -517,9 +517,17 @@ int FindKeyword(std::string_view Word) {
   return KeywordIndex().Find(Word);
 }
 
+int FindPaddedKeyword(const char* Word, size_t Length) {
+  return KeywordIndex().FindPadded(Word, Length);
+}
+
 TRVRTFErrorCode TRVRTFReader::TranslateKeyword(std::string_view Word, int32_t Param,
                                                bool HasParam) {
-  int index = KeywordIndex().FindPadded(Word.data(), Word.size());  // Word is padded
+  // Word is padded.
+  return TranslateKeywordRow(KeywordIndex().FindPadded(Word.data(), Word.size()), Param, HasParam);
+}
+
+TRVRTFErrorCode TRVRTFReader::TranslateKeywordRow(int index, int32_t Param, bool HasParam) {
   if (index < 0) {
     // Unknown words are ignored; after \* they make the whole group skipped.
     if (SkipIfUnknown) RTFState.Destination = rdsSkip;

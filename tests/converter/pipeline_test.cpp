@@ -213,6 +213,25 @@ TEST(Pipeline, EnvelopeDecidesBeforeTheDocument) {
   }
 }
 
+// A document of many text blocks, whose words the envelope's thread reads ahead block by
+// block while the reader works, prints what the same RTF text read in place prints.
+TEST(Pipeline, LongDocumentPrintsAsItsTextReadInPlace) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}";
+  for (int i = 0; rtf.size() < 1500 * 1000; ++i) {
+    rtf += "\\pard\\li" + std::to_string(i % 7 * 360) + "\\sa" + std::to_string(i % 5 * 60) +
+           "\\f" + std::to_string(i % 2) + "\\fs" + std::to_string(18 + i % 6 * 2) + " Paragraph " +
+           std::to_string(i) + " {\\b bold\\b0 } {\\i\\cf0 it} \\u8364? caf\\'e9";
+    rtf += i % 3 == 0 ? "\\line x\\tab y\\par\n" : "\\par ";
+  }
+  rtf += "}";
+  std::string piped;
+  ASSERT_EQ(RunConverter(Packed(rtf), piped), 0);
+  TRVStringSink direct;
+  ASSERT_EQ(RunConverterRTF(rtf.data(), rtf.size(), direct, ""), 0);
+  EXPECT_GT(piped.size(), rtf.size());
+  EXPECT_TRUE(piped == direct.Bytes) << "the printed bytes differ";
+}
+
 // The printed bytes are the body's content only, in text mode: the writer's CR LF line
 // ends arrive as CR CR LF, the final newline as CR LF.
 TEST(Pipeline, PrintsBodyContentInTextMode) {

@@ -216,9 +216,13 @@ void TReaderTranscript::Attach(TRVRTFReader& reader) {
 }
 
 std::string TReaderTranscript::Run(const std::string& rtf) {
-  Attach(Reader);
   TMemoryStream stream(rtf);
-  TRVRTFErrorCode code = Reader.ReadFromStream(stream);
+  return Run(stream);
+}
+
+std::string TReaderTranscript::Run(TRVByteSource& Stream) {
+  Attach(Reader);
+  TRVRTFErrorCode code = Reader.ReadFromStream(Stream);
   Lines.push_back(std::string("result ") + ErrorCodeName(code));
   std::string out;
   for (const auto& l : Lines) out += l + "\n";

@@ -54,6 +54,8 @@ class TReaderTranscript {
   // Parses rtf with a fresh reader (kept in Reader) and returns the transcript, one
   // event per line, the last line being "result <code>".
   std::string Run(const std::string& rtf);
+  // The same, reading from Stream.
+  std::string Run(TRVByteSource& Stream);
 
   TReaderTranscriptOptions Options;
   std::vector<std::string> Lines;
