@@ -12,8 +12,8 @@ namespace {
 
 // The size of the blocks the text is made in.
 constexpr size_t kTextBlockSize = 256 * 1024;
-// The room the counting inflater writes into; left uninitialised, so that a short stream
-// maps only the pages it writes.
+// The room text inflated only to be checked goes into; left uninitialised, so that a
+// short stream maps only the pages it writes.
 constexpr size_t kScratchSize = 64 * 1024;
 
 }  // namespace
@@ -48,12 +48,8 @@ void TTextQueue::KeywordHints(uint64_t At, const TRVRTFKeywordHint*& Begin,
 
 // ---- TEnvelopeText -------------------------------------------------------------------
 
-TEnvelopeText::TEnvelopeText(TTextQueue& Queue)
-    : queue_(Queue),
-      decoder_(decoded_),
-      counter_(kMaxInflatedBytes),
-      scratch_(new char[kScratchSize]),
-      maker_(kMaxInflatedBytes, false) {}  // the counter checks the stream's checksum
+TEnvelopeText::TEnvelopeText(TTextQueue& Queue, size_t MaxInflated)
+    : queue_(Queue), decoder_(decoded_), maker_(MaxInflated) {}
 
 void TEnvelopeText::Write(const char* Data, size_t Count) {
   decoder_.Feed(Data, Count);
@@ -72,22 +68,51 @@ void TEnvelopeText::TakeDecoded() {
       noMarker_ = true;
   }
   if (n > 0 && !noMarker_ && !damaged_) {
-    const size_t from = stream_.size();
     AppendStream(p, n);
-    try {
-      size_t at = from;
-      for (;;) {
-        size_t used = 0;
-        const size_t out = counter_.Inflate(stream_.data() + at, stream_.size() - at,
-                                            scratch_.get(), kScratchSize, used);
-        at += used;
-        if (out < kScratchSize) break;  // the bytes so far are all inflated
-      }
-    } catch (...) {
-      Fail();
-    }
+    if (counter_) Count();
   }
   decoded_.clear();
+}
+
+char* TEnvelopeText::Scratch() {
+  if (!scratch_) scratch_.reset(new char[kScratchSize]);
+  return scratch_.get();
+}
+
+void TEnvelopeText::StartCounting() {
+  counter_ = maker_.Copy();
+  counted_ = made_;
+  Count();
+}
+
+void TEnvelopeText::Count() {
+  try {
+    for (;;) {
+      size_t used = 0;
+      const size_t out = counter_->Inflate(stream_.data() + counted_, stream_.size() - counted_,
+                                           Scratch(), kScratchSize, used);
+      counted_ += used;
+      if (out < kScratchSize) break;  // the bytes so far are all inflated
+    }
+  } catch (...) {
+    Fail();
+  }
+}
+
+void TEnvelopeText::CheckRest() {
+  if (counter_) return;  // the counting inflater has taken every byte
+  try {
+    for (;;) {
+      size_t used = 0;
+      const size_t out = maker_.Inflate(stream_.data() + made_, stream_.size() - made_, Scratch(),
+                                        kScratchSize, used);
+      made_ += used;
+      if (out < kScratchSize) break;
+    }
+    maker_.Finish();
+  } catch (...) {
+    Fail();
+  }
 }
 
 void TEnvelopeText::AppendStream(const char* Data, size_t Count) {
@@ -110,12 +135,12 @@ void TEnvelopeText::Make(bool Wait) {
   if (damaged_ || noMarker_ || maker_.Ended() || blocks.Stopped()) return;
   try {
     // While input still arrives, one queue's worth at a time: the thread then goes back
-    // to the input, so the counting inflater stays ahead of the reader however fast the
-    // reader takes the text (a payload of a thousand to one would otherwise be read far
-    // before its size is known).
+    // to the input, so that once a counting inflater runs it stays ahead of the reader
+    // however fast the reader takes the text.
     size_t given = 0;
     for (;;) {
       if (!Wait && (given >= TTextQueue::kMaxQueuedBytes || !blocks.HasRoom())) return;
+      if (blocks.Stopped()) return;  // the rest is only checked, by CheckRest
       std::string block = blocks.TakeSpareAsIs();
       if (block.capacity() < kTextBlockSize) {
         // A new block: its pages mapped in one call before they are cleared.
@@ -129,6 +154,12 @@ void TEnvelopeText::Make(bool Wait) {
       made_ += used;
       block.resize(out);
       given += out;
+      // A steep block: from here on the stream is counted ahead of the reader, before
+      // this block reaches it.
+      if (!counter_ && out / kSteepRatio > used) {
+        StartCounting();
+        if (damaged_) return;
+      }
       // The block's words are read here, while the reader is busy with the blocks before.
       TRVRTFKeywordHints hints = blocks.TakeSpareHints();
       if (textMade_ + out <= UINT32_MAX)
@@ -158,12 +189,15 @@ TEnvelopeText::TOutcome TEnvelopeText::Finish() {
     if (noMarker_ || markerMatched_ < kDefaultCompressionParams.Marker.size()) {
       outcome = TOutcome::NoMarker;
     } else if (!damaged_) {
-      try {
-        counter_.Finish();
-      } catch (...) {
-        Fail();
+      if (counter_) {
+        try {
+          counter_->Finish();
+        } catch (...) {
+          Fail();
+        }
       }
       if (!damaged_) Make(true);
+      if (!damaged_) CheckRest();
     }
     if (damaged_ && outcome == TOutcome::Text) outcome = TOutcome::Damaged;
   }

@@ -12,6 +12,7 @@
 #include "Zlibcompressor.h"
 #include "platform/ByteSink.h"
 #include "platform/ByteSource.h"
+#include "platform/Limits.h"
 #include "platform/Platform.h"
 #include "rtf/RVRTFKeywordHints.h"
 
@@ -55,11 +56,15 @@ class TTextQueue final : public TRVByteSource, public TRVRTFKeywordHintSource {
   size_t nextHint_ = 0;
 };
 
-// The envelope's base64 text as it arrives. Two inflaters run over the zlib stream after
-// the marker: the first takes every byte as it comes and only counts, so that a damaged
-// stream or one that inflates past the ceiling is known while the reader has read little
-// of it; the second, never ahead of the first, makes the text into the queue as the
-// queue has room, and after the last byte until it is all made.
+// The envelope's base64 text as it arrives. One inflater makes the text of the zlib
+// stream after the marker into the queue as the queue has room, checking the stream as
+// it goes, and after the last byte until it is all made; when the reader wants no more,
+// the rest is inflated only to be checked. A steep block (one made from less than a
+// kSteepRatio-th of its size of the stream, as a payload of a thousand to one gives)
+// sets a copy of that inflater going from there that takes every byte as it comes and
+// only counts, so that a stream inflating past the ceiling is known while the reader has
+// read little of it. A stream without a steep block inflates to at most kSteepRatio
+// times its own size, so reading it costs in proportion to the input.
 class TEnvelopeText final : public TRVByteSink {
  public:
   enum class TOutcome {
@@ -68,17 +73,29 @@ class TEnvelopeText final : public TRVByteSink {
     Damaged,   // the zlib stream is damaged, cut short or inflates past the ceiling
   };
 
-  explicit TEnvelopeText(TTextQueue& Queue);
+  // Text made from fewer stream bytes than its size over this ratio is steep.
+  static constexpr size_t kSteepRatio = 32;
+
+  // MaxInflated: the ceiling on the inflated text.
+  explicit TEnvelopeText(TTextQueue& Queue, size_t MaxInflated = kMaxInflatedBytes);
   void Write(const char* Data, size_t Count) override;
   // The end of the base64 text: makes the rest of the text, closes the queue and tells
   // how the envelope ended.
   TOutcome Finish();
 
  private:
-  // Checks the marker in the newly decoded bytes and counts the stream after it.
+  // Checks the marker in the newly decoded bytes and keeps the stream after it.
   void TakeDecoded();
   // Makes text into the queue: while it has room, or (Wait) until all is made.
   void Make(bool Wait);
+  // Starts the counting inflater where the making one stands, and counts.
+  void StartCounting();
+  // The counting inflater takes the stream's bytes that came since it last ran.
+  void Count();
+  // After the last byte: the rest of the stream that no inflater has taken (the reader
+  // stopped before it) is inflated, unkept, to check it.
+  void CheckRest();
+  char* Scratch();
   void Fail();
   // Appends decoded bytes to stream_.
   void AppendStream(const char* Data, size_t Count);
@@ -91,9 +108,10 @@ class TEnvelopeText final : public TRVByteSink {
   bool damaged_ = false;
   std::string stream_;  // the zlib stream after the marker, as far as it has come
   TPrefaultAhead streamMapping_{256 * 1024};  // stream_'s room, mapped ahead of its bytes
-  TZInflater counter_;
-  std::unique_ptr<char[]> scratch_;  // the counting inflater's output, thrown away
   TZInflater maker_;
-  size_t made_ = 0;        // bytes of stream_ the making inflater has taken
-  uint64_t textMade_ = 0;  // bytes of text made
+  size_t made_ = 0;                      // bytes of stream_ the making inflater has taken
+  std::unique_ptr<TZInflater> counter_;  // from the first steep block on
+  size_t counted_ = 0;                   // bytes of stream_ the counting inflater has taken
+  std::unique_ptr<char[]> scratch_;      // output inflated only to be checked, thrown away
+  uint64_t textMade_ = 0;                // bytes of text made
 };

@@ -22,6 +22,12 @@ class TInflateStream {
     if (rc < 0) RaiseDecompression(rc);
     open_ = true;
   }
+  // A copy of the open stream From, at the same point of it.
+  explicit TInflateStream(z_stream& From) {
+    int rc = inflateCopy(&z_, &From);
+    if (rc < 0) RaiseDecompression(rc);
+    open_ = true;
+  }
   ~TInflateStream() {
     if (open_) inflateEnd(&z_);
   }
@@ -39,12 +45,21 @@ class TInflateStream {
 }  // namespace
 
 struct TZInflater::TState {
+  TState() = default;
+  explicit TState(TState& From) : Stream(From.Stream.Z()) {}
   TInflateStream Stream;
 };
 
-TZInflater::TZInflater(size_t MaxSize, bool Check)
-    : state_(std::make_unique<TState>()), maxSize_(MaxSize) {
-  if (!Check) inflateValidate(&state_->Stream.Z(), 0);
+TZInflater::TZInflater(size_t MaxSize) : state_(std::make_unique<TState>()), maxSize_(MaxSize) {}
+
+TZInflater::TZInflater(const TZInflater& From, TCopy)
+    : state_(From.ended_ ? nullptr : std::make_unique<TState>(*From.state_)),
+      maxSize_(From.maxSize_),
+      total_(From.total_),
+      ended_(From.ended_) {}
+
+std::unique_ptr<TZInflater> TZInflater::Copy() const {
+  return std::unique_ptr<TZInflater>(new TZInflater(*this, TCopy{}));
 }
 
 TZInflater::~TZInflater() = default;

@@ -50,9 +50,7 @@ TRVRawByteString ZCompressStr(const TRVRawByteString& s, TZCompressionLevel leve
 // raises on, with the same ceiling on the inflated size.
 class TZInflater {
  public:
-  // Without Check, the stream's checksum is neither computed nor compared (for an
-  // inflater whose stream another one checks).
-  explicit TZInflater(size_t MaxSize, bool Check = true);
+  explicit TZInflater(size_t MaxSize);
   ~TZInflater();
   TZInflater(const TZInflater&) = delete;
   TZInflater& operator=(const TZInflater&) = delete;
@@ -67,8 +65,13 @@ class TZInflater {
   bool Ended() const { return ended_; }
   // The whole input has been given: raises when the stream did not end.
   void Finish() const;
+  // A second inflater at the same point of the stream, with the same bytes counted
+  // towards MaxSize: given the same input from here on, it answers as this one would.
+  std::unique_ptr<TZInflater> Copy() const;
 
  private:
+  struct TCopy {};
+  TZInflater(const TZInflater& From, TCopy);
   struct TState;
   std::unique_ptr<TState> state_;
   size_t maxSize_;

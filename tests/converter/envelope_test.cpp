@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "converter/Compressionparams.h"
 #include "converter/DecodeBase64.h"
 #include "converter/EncodeBase64.h"
+#include "converter/EnvelopeText.h"
 #include "converter/Zlibcompressor.h"
 #include "platform/Limits.h"
 
@@ -205,19 +207,25 @@ TEST(Inflate, DamagedStreamsRaise) {
 
 // payload inflated a step at a time, with pieces of inPiece bytes given and room bytes of
 // output taken at a time; nothing when a step (or the end) raised.
+// With copyAt, the inflater is replaced by its copy before the piece that holds that
+// offset (after the last piece when there is none), and the copy goes on.
 std::optional<std::string> InflateInSteps(const std::string& payload, size_t inPiece, size_t room,
-                                          size_t maxSize) {
+                                          size_t maxSize, std::optional<size_t> copyAt = {}) {
   try {
-    TZInflater inflater(maxSize);
+    auto inflater = std::make_unique<TZInflater>(maxSize);
     std::string out;
     std::string buffer(room, '\0');
     for (size_t at = 0; at < payload.size();) {
       const size_t piece = std::min(inPiece, payload.size() - at);
+      if (copyAt && at + piece > *copyAt) {
+        inflater = inflater->Copy();
+        copyAt.reset();
+      }
       size_t taken = 0;
       for (;;) {
         size_t used = 0;
-        const size_t n =
-            inflater.Inflate(payload.data() + at + taken, piece - taken, buffer.data(), room, used);
+        const size_t n = inflater->Inflate(payload.data() + at + taken, piece - taken,
+                                           buffer.data(), room, used);
         out.append(buffer.data(), n);
         taken += used;
         if (n < room) break;
@@ -225,7 +233,8 @@ std::optional<std::string> InflateInSteps(const std::string& payload, size_t inP
       EXPECT_EQ(taken, piece) << "a step that fills less than its room has used its input";
       at += piece;
     }
-    inflater.Finish();
+    if (copyAt) inflater = inflater->Copy();
+    inflater->Finish();
     return out;
   } catch (const EZDecompressionError&) {
     return std::nullopt;
@@ -267,6 +276,76 @@ TEST(Inflate, StepsAgreeWithWholeStream) {
             << c.name << ", pieces of " << inPiece << ", room " << room;
       }
     }
+    // A copy taken anywhere, the end included, goes on as the inflater it was taken from.
+    for (size_t copyAt : {size_t{0}, c.payload.size() / 3, c.payload.size() - c.payload.size() / 8,
+                          c.payload.size()}) {
+      EXPECT_EQ(InflateInSteps(c.payload, 1000, 4096, c.maxSize, copyAt), whole)
+          << c.name << ", copied at " << copyAt;
+    }
+  }
+}
+
+// What the reader gets of an envelope of payload (a zlib stream) inflated with the
+// given ceiling, the whole input given at once and the queue holding all that comes.
+struct TMadeText {
+  TEnvelopeText::TOutcome Outcome;
+  std::string Text;
+};
+TMadeText MakeText(const std::string& payload, size_t ceiling) {
+  TTextQueue queue;
+  queue.Blocks().HoldAll();
+  TEnvelopeText envelope(queue, ceiling);
+  const std::string input = EncodeBase64("ZIP\r\n" + payload, 76);
+  envelope.Write(input.data(), input.size());
+  TMadeText made{envelope.Finish(), {}};
+  std::string buffer(64 * 1024, '\0');
+  while (size_t n = queue.Read(buffer.data(), buffer.size())) made.Text.append(buffer.data(), n);
+  return made;
+}
+
+// Text that packs poorly, as most RTF does: a few to one.
+std::string GentleText(size_t size) {
+  std::string text;
+  uint32_t x = 12345;
+  while (text.size() < size) {
+    x = x * 1103515245 + 12345;
+    text += static_cast<char>('a' + (x >> 16) % 26);
+    if ((x >> 8) % 7 == 0) text += ' ';
+  }
+  return text;
+}
+
+// A stream is made whole within the ceiling and refused past it. A steep one (a payload
+// of a thousand to one) is refused before the reader has had a queue's worth of it; a
+// gentle one, which costs in proportion to its input anyway, when the text made reaches
+// the ceiling. Damage anywhere is found however the stream begins.
+TEST(EnvelopeText, CeilingAndDamageWhetherSteepOrNot) {
+  using TOutcome = TEnvelopeText::TOutcome;
+  const std::string steep = "{\\rtf1 " + std::string(6 * 1024 * 1024, 'x') + "}";
+  const std::string gentle = GentleText(3 * 1024 * 1024);
+  const std::string steepThenGentle = steep + gentle;
+  for (const std::string* text : {&steep, &gentle, &steepThenGentle}) {
+    const std::string packed = ZCompressStr(*text, zcDefault);
+    const bool isSteep = text != &gentle;
+    const char* name = text == &steep ? "steep" : text == &gentle ? "gentle" : "steep, then gentle";
+
+    TMadeText whole = MakeText(packed, text->size());
+    EXPECT_EQ(whole.Outcome, TOutcome::Text) << name;
+    EXPECT_TRUE(whole.Text == *text) << name;
+
+    TMadeText past = MakeText(packed, text->size() - 1);
+    EXPECT_EQ(past.Outcome, TOutcome::Damaged) << name;
+    if (isSteep)
+      EXPECT_LT(past.Text.size(), TTextQueue::kMaxQueuedBytes) << name;
+    else
+      EXPECT_TRUE(past.Text == text->substr(0, past.Text.size())) << name;
+
+    std::string badCheck = packed;
+    badCheck.back() ^= 0x55;
+    EXPECT_EQ(MakeText(badCheck, kMaxInflatedBytes).Outcome, TOutcome::Damaged) << name;
+    EXPECT_EQ(MakeText(packed.substr(0, packed.size() - 10), kMaxInflatedBytes).Outcome,
+              TOutcome::Damaged)
+        << name;
   }
 }
 
