@@ -65,9 +65,11 @@ void TRVTextModeSink::Write(const char* Data, size_t Count) {
   // Pieces larger than a block are translated a block at a time, so the translation
   // never holds more than one block beside its input.
   constexpr size_t kBlock = 64 * 1024;
+  // Room for the largest block, made once: growing it to each piece's size would clear
+  // the new part every time the pieces grow.
+  if (Count > 0 && block_.size() < 2 * kBlock) block_.resize(2 * kBlock);
   while (Count > 0) {
     const size_t n = std::min(Count, kBlock);
-    block_.resize(n * 2);
     char* o = block_.data();
     const char* p = Data;
     const char* end = Data + n;
