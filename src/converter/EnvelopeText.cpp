@@ -74,9 +74,15 @@ void TEnvelopeText::TakeDecoded() {
   decoded_.clear();
 }
 
-char* TEnvelopeText::Scratch() {
+void TEnvelopeText::InflateUnkept(TZInflater& Inflater, size_t& At) {
   if (!scratch_) scratch_.reset(new char[kScratchSize]);
-  return scratch_.get();
+  for (;;) {
+    size_t used = 0;
+    const size_t out = Inflater.Inflate(stream_.data() + At, stream_.size() - At, scratch_.get(),
+                                        kScratchSize, used);
+    At += used;
+    if (out < kScratchSize) return;  // the bytes so far are all inflated
+  }
 }
 
 void TEnvelopeText::StartCounting() {
@@ -87,13 +93,7 @@ void TEnvelopeText::StartCounting() {
 
 void TEnvelopeText::Count() {
   try {
-    for (;;) {
-      size_t used = 0;
-      const size_t out = counter_->Inflate(stream_.data() + counted_, stream_.size() - counted_,
-                                           Scratch(), kScratchSize, used);
-      counted_ += used;
-      if (out < kScratchSize) break;  // the bytes so far are all inflated
-    }
+    InflateUnkept(*counter_, counted_);
   } catch (...) {
     Fail();
   }
@@ -102,13 +102,7 @@ void TEnvelopeText::Count() {
 void TEnvelopeText::CheckRest() {
   if (counter_) return;  // the counting inflater has taken every byte
   try {
-    for (;;) {
-      size_t used = 0;
-      const size_t out = maker_.Inflate(stream_.data() + made_, stream_.size() - made_, Scratch(),
-                                        kScratchSize, used);
-      made_ += used;
-      if (out < kScratchSize) break;
-    }
+    InflateUnkept(maker_, made_);
     maker_.Finish();
   } catch (...) {
     Fail();

@@ -95,7 +95,8 @@ class TEnvelopeText final : public TRVByteSink {
   // After the last byte: the rest of the stream that no inflater has taken (the reader
   // stopped before it) is inflated, unkept, to check it.
   void CheckRest();
-  char* Scratch();
+  // Inflater takes the stream's bytes from At on, its output thrown away.
+  void InflateUnkept(TZInflater& Inflater, size_t& At);
   void Fail();
   // Appends decoded bytes to stream_.
   void AppendStream(const char* Data, size_t Count);
