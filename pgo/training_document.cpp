@@ -58,7 +58,11 @@ const char kHeader[] =
     "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\r\n"
     "{\\info{\\title Quarterly report}{\\author Office}}\r\n"
     "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"
-    "\\viewkind4\\uc1\r\n";
+    "\\viewkind4\\uc1\r\n"
+    "\\sectd\\pgwsxn12240\\pghsxn15840\\marglsxn1440\\margrsxn1440"
+    "{\\header\\pard\\plain\\qc\\f2\\fs18 Quarterly report\\par}"
+    "{\\footer\\pard\\plain\\qr\\f2\\fs18 Page {\\field{\\*\\fldinst{ PAGE "
+    "}}{\\fldrslt{1}}}\\par}\r\n";
 
 class TWriter {
  public:
@@ -119,41 +123,84 @@ class TWriter {
     }
   }
 
+  // A run as word processors write it: its own group, the bidirectional font pair and a
+  // revision mark before the formatting.
   void Run() {
     static const char* const kOpen[] = {
         "\\b ",        "\\i ",          "\\ul ",          "\\cf2 ",    "\\b\\cf1 ", "\\f1 ",
         "\\fs28 ",     "\\highlight3 ", "\\i\\f2\\fs20 ", "\\strike ", "\\super ",  "\\sub ",
-        "\\f4\\fs18 ", "\\caps ",       "\\cf5\\ul\\b ",  "\\f6 "};
-    const int Pick = rnd_.Below(24);
-    if (Pick < 16) {
-      out_ += '{';
+        "\\f4\\fs18 ", "\\caps ",       "\\cf5\\ul\\b ",  "\\f6 ",     "\\uldb ",   "\\expndtw20 "};
+    constexpr int kOpenCount = static_cast<int>(sizeof(kOpen) / sizeof(kOpen[0]));
+    const int Pick = rnd_.Below(kOpenCount + 12);
+    if (Pick < kOpenCount) {
+      Put("{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 ");
       Put(kOpen[Pick]);
-      Words(1 + rnd_.Below(4));
+      Num("\\insrsid", 1000000 + rnd_.Below(8) * 1234567);
+      out_ += ' ';
+      Words(1 + rnd_.Below(5));
       out_ += '}';
-    } else if (Pick == 16) {
+    } else if (Pick == kOpenCount) {
       Put("{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/page");
       Num("", rnd_.Below(1000));
-      Put("\"}}{\\fldrslt{\\ul\\cf1 ");
+      Put("\"}}{\\fldrslt{\\cs15\\ul\\cf1 ");
       Words(2);
       Put("}}}");
-    } else if (Pick == 17) {
+    } else if (Pick == kOpenCount + 1) {
+      Put(rnd_.OneIn(2)
+              ? "{\\field{\\*\\fldinst{ DATE \\\\@ \"d MMMM yyyy\" }}{\\fldrslt{3 May 2024}}}"
+              : "{\\field{\\*\\fldinst{ REF _Ref1 \\\\h }}{\\fldrslt{Table 1}}}");
+    } else if (Pick == kOpenCount + 2) {
       Put("\\tab ");
+    } else if (Pick == kOpenCount + 3) {
+      Num("{\\*\\bkmkstart _Ref", rnd_.Below(500));
+      Put("}");
+      Words(2);
+      Put("{\\*\\bkmkend _Ref1}");
+    } else if (Pick == kOpenCount + 4 && rnd_.OneIn(3)) {
+      Put("{\\super\\chftn}{\\footnote\\pard\\plain\\s20\\f0\\fs20 {\\super\\chftn} ");
+      Words(4 + rnd_.Below(8));
+      Put("}");
     } else {
+      Put("{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1234567 ");
       Words(3 + rnd_.Below(10));
+      out_ += '}';
     }
     out_ += ' ';
   }
 
-  void ParagraphStart() {
-    Put("\\pard\\plain\\sa160\\sl259\\slmult1");
+  // A border line: style, width and colour, as the side word that precedes it needs.
+  void Border() {
+    static const char* const kStyles[] = {"\\brdrs",    "\\brdrs",  "\\brdrdb",    "\\brdrdot",
+                                          "\\brdrdash", "\\brdrth", "\\brdrtriple"};
+    Put(kStyles[rnd_.Below(7)]);
+    Num("\\brdrw", 5 * (1 + rnd_.Below(3)));
+    Num("\\brdrcf", 1 + rnd_.Below(6));
+  }
+
+  void ParagraphStart(bool InTable = false, int Depth = 1) {
+    Put("\\pard\\plain \\ltrpar");
     const int Align = rnd_.Below(8);
-    if (Align == 1) Put("\\qc");
-    if (Align == 2) Put("\\qj");
-    if (Align == 3) Put("\\qr");
+    Put(Align == 1 ? "\\qc" : Align == 2 ? "\\qj" : Align == 3 ? "\\qr" : "\\ql");
     if (rnd_.OneIn(6)) Num("\\li", 360 * (1 + rnd_.Below(3)));
-    if (rnd_.OneIn(10)) Put("\\tx2880\\tqr\\tldot\\tx8640");
-    if (rnd_.OneIn(25)) Put("\\brdrb\\brdrs\\brdrw10\\brsp20 ");
-    Put("\\f0\\fs22 ");
+    if (rnd_.OneIn(10)) Put("\\fi360");
+    Put(InTable ? "\\sa0" : "\\sa160\\sl259\\slmult1");
+    Put("\\widctlpar");
+    if (InTable) Put("\\intbl");
+    Put("\\wrapdefault\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0");
+    Num("\\itap", InTable ? Depth : 0);
+    if (!InTable && rnd_.OneIn(10)) Put("\\tx2880\\tqr\\tldot\\tx8640");
+    if (!InTable && rnd_.OneIn(25)) {
+      for (const char* Side : {"\\brdrt", "\\brdrl", "\\brdrb", "\\brdrr"}) {
+        Put(Side);
+        Border();
+        Put("\\brsp40 ");
+      }
+    }
+    if (!InTable && rnd_.OneIn(30)) Num("\\cbpat", 4);
+    Put(" \\rtlch\\fcs1 \\af0\\afs22\\alang1025 \\ltrch\\fcs0 ");
+    Num("\\f", rnd_.OneIn(3) ? 1 : 0);
+    Put(InTable ? "\\fs20" : "\\fs22");
+    Put("\\lang1033\\langfe1033\\cgrid\\langnp1033\\langfenp1033 ");
   }
 
   void Paragraph() {
@@ -163,62 +210,107 @@ class TWriter {
       Run();
       if (rnd_.OneIn(40)) Put("\\line ");
     }
-    Put("\\par\r\n");
+    Put(rnd_.OneIn(60) ? "\\page\\par\r\n" : "\\par\r\n");
   }
 
   void Heading() {
-    Put(rnd_.OneIn(2) ? "\\pard\\plain\\s1\\sb240\\sa120\\keepn\\b\\f2\\fs32 "
-                      : "\\pard\\plain\\s2\\sb120\\sa60\\keepn\\b\\i\\f2\\fs26 ");
+    Put(rnd_.OneIn(2)
+            ? "\\pard\\plain \\ltrpar\\s1\\ql\\sb240\\sa120\\keepn\\widctlpar"
+              "\\outlinelevel0\\itap0 \\rtlch\\fcs1 \\ab\\af0 \\ltrch\\fcs0 \\b\\f2\\fs32 "
+            : "\\pard\\plain \\ltrpar\\s2\\ql\\sb120\\sa60\\keepn\\widctlpar"
+              "\\outlinelevel1\\itap0 \\rtlch\\fcs1 \\ab\\ai\\af0 \\ltrch\\fcs0 "
+              "\\b\\i\\f2\\fs26 ");
     Words(2 + rnd_.Below(5));
     Put("\\par\r\n");
   }
 
   void List() {
-    const bool Numbered = rnd_.OneIn(2);
+    const int Kind = rnd_.Below(3);  // bullets, numbers, or the older paragraph numbering
     const int Items = 2 + rnd_.Below(6);
     for (int i = 0; i < Items; ++i) {
       const int Level = rnd_.OneIn(4) ? 1 : 0;
-      if (Numbered)
-        Put("{\\listtext\\f0 " + std::to_string(i + 1) + ".\\tab}");
-      else
-        Put("{\\listtext\\f3\\'b7\\tab}");
-      Put("\\pard\\plain");
-      Num(Numbered ? "\\ls2\\ilvl" : "\\ls1\\ilvl", Level);
-      Num("\\fi-360\\li", 720 * (Level + 1));
-      Put("\\sa60\\f0\\fs22 ");
+      if (Kind == 2) {
+        Put("{\\pntext\\f3\\'b7\\tab}\\pard\\plain \\ltrpar\\ql\\fi-360");
+        Num("\\li", 720 * (Level + 1));
+        Put("\\sa60\\widctlpar{\\*\\pn \\pnlvlblt\\pnf3\\pnindent360{\\pntxtb \\'b7}}"
+            "\\itap0 \\f0\\fs22 ");
+      } else {
+        if (Kind == 1)
+          Put("{\\listtext\\f0 " + std::to_string(i + 1) + ".\\tab}");
+        else
+          Put("{\\listtext\\f3\\'b7\\tab}");
+        Put("\\pard\\plain \\ltrpar\\ql");
+        Num(Kind == 1 ? "\\ls2\\ilvl" : "\\ls1\\ilvl", Level);
+        Num("\\fi-360\\li", 720 * (Level + 1));
+        Put("\\sa60\\widctlpar\\jclisttab\\tx720\\itap0 \\f0\\fs22 ");
+      }
       const int Runs = 1 + rnd_.Below(4);
       for (int r = 0; r < Runs; ++r) Run();
       Put("\\par\r\n");
     }
   }
 
-  void Table() {
+  // A row's properties: the row's borders and padding, then each cell's borders, shading,
+  // alignment and width.
+  void RowDefinition(int Row, const int* Widths, int Cols) {
+    Num("\\trowd \\irow", Row);
+    Num("\\irowband", Row);
+    Put("\\ltrrow\\ts11\\trgaph108\\trleft-108");
+    for (const char* Side :
+         {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr", "\\trbrdrh", "\\trbrdrv"}) {
+      Put(Side);
+      Put("\\brdrs\\brdrw10 ");
+    }
+    if (Row == 0) Put("\\trhdr");
+    Put("\\trftsWidth1\\trftsWidthB3\\trautofit1\\trpaddl108\\trpaddr108\\trpaddfl3\\trpaddfr3"
+        "\\tblind0\\tblindtype3 ");
+    int At = 0;
+    for (int c = 0; c < Cols; ++c) {
+      static const char* const kAlign[] = {"\\clvertalt", "\\clvertalc", "\\clvertalb"};
+      Put(kAlign[rnd_.Below(3)]);
+      for (const char* Side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) {
+        Put(Side);
+        Border();
+      }
+      if (Row == 0 || rnd_.OneIn(8)) Num("\\clcbpat", 4 + rnd_.Below(2));
+      Num("\\cltxlrtb\\clftsWidth3\\clwWidth", Widths[c]);
+      At += Widths[c];
+      Num("\\cellx", At);
+    }
+    Put("\r\n");
+  }
+
+  void Table(int Depth = 1) {
     const int Cols = 2 + rnd_.Below(4);
     const int Rows = 2 + rnd_.Below(5);
-    const int Width = 9000 / Cols;
+    int Widths[8];
+    for (int c = 0; c < Cols; ++c)
+      Widths[c] = (Depth == 1 ? 9000 : 4000) / Cols + 100 * rnd_.Below(5);
+    const bool Repeated = rnd_.OneIn(3);  // the row's properties again at its end
     for (int r = 0; r < Rows; ++r) {
-      Put("\\trowd\\trgaph108\\trleft-108\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 "
-          "\\trbrdrb\\brdrs\\brdrw10 \\trbrdrr\\brdrs\\brdrw10 \\trpaddl108\\trpaddr108"
-          "\\trpaddfl3\\trpaddfr3");
-      if (r == 0) Put("\\trhdr");
+      if (Depth == 1) RowDefinition(r, Widths, Cols);
       for (int c = 0; c < Cols; ++c) {
-        Put("\\clvertalt\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 "
-            "\\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 ");
-        if (r == 0) Put("\\clcbpat4");
-        Num("\\cellx", Width * (c + 1));
-      }
-      Put("\r\n");
-      for (int c = 0; c < Cols; ++c) {
-        Put(c == 0 ? "\\pard\\plain\\intbl\\sa0\\f0\\fs20 "
-                   : "\\pard\\plain\\intbl\\sa0\\qr\\f0\\fs20 ");
-        if (r == 0) Put("\\b ");
+        if (Depth == 1 && r > 0 && c == 1 && rnd_.OneIn(12)) {
+          Table(2);  // a table inside this cell
+        }
+        ParagraphStart(true, Depth);
+        if (r == 0) Put("{\\b ");
         const int Runs = 1 + rnd_.Below(3);
         for (int i = 0; i < Runs; ++i) Run();
-        Put("\\cell ");
+        if (r == 0) Put("}");
+        Put(Depth == 1 ? "\\cell " : "\\nestcell ");
       }
-      Put("\\row\r\n");
+      if (Depth == 1) {
+        Put("\\pard\\plain \\ltrpar\\ql\\widctlpar\\intbl\\itap1 {");
+        if (Repeated) RowDefinition(r, Widths, Cols);
+        Put("\\row }\r\n");
+      } else {
+        Put("\\pard\\plain \\ltrpar\\ql\\widctlpar\\intbl\\itap2 {\\*\\nesttableprops ");
+        RowDefinition(r, Widths, Cols);
+        Put("\\nestrow}{\\nonesttables\\par}\r\n");
+      }
     }
-    Put("\\pard\\plain\\sa160\\f0\\fs22\\par\r\n");
+    if (Depth == 1) Put("\\pard\\plain \\ltrpar\\ql\\sa160\\widctlpar\\itap0 \\f0\\fs22\\par\r\n");
   }
 
   // A small bitmap picture: a 24-bit device-independent bitmap of a colour gradient.
