@@ -23,9 +23,11 @@ function(convert rtf code)
   if(NOT packed EQUAL 0)
     message(FATAL_ERROR "rtf2html-pack failed on ${rtf} (${packed})")
   endif()
+  # A bound on each run, so that no input can hold the build up (a result that is not a
+  # number then says why the run ended).
   execute_process(COMMAND "${BUILD}/rtf2html" INPUT_FILE "${RUN}/input.b64"
                   OUTPUT_FILE "${RUN}/output.html" WORKING_DIRECTORY "${RUN}/pictures"
-                  RESULT_VARIABLE result)
+                  RESULT_VARIABLE result TIMEOUT 300)
   set(${code} ${result} PARENT_SCOPE)
 endfunction()
 
