@@ -41,7 +41,11 @@ size_t TTextQueue::Read(void* dst, size_t count) {
 
 void TTextQueue::KeywordHints(uint64_t At, const TRVRTFKeywordHint*& Begin,
                               const TRVRTFKeywordHint*& End) {
-  while (nextHint_ < hints_.size() && hints_[nextHint_].At < At) ++nextHint_;
+  // The hints are in stream order: the first at or after At is found by halving.
+  nextHint_ = static_cast<size_t>(
+      std::partition_point(hints_.begin() + static_cast<std::ptrdiff_t>(nextHint_), hints_.end(),
+                           [At](const TRVRTFKeywordHint& h) { return h.At < At; }) -
+      hints_.begin());
   Begin = hints_.data() + nextHint_;
   End = hints_.data() + hints_.size();
 }

@@ -519,11 +519,14 @@ bool HasSubData(const TCustomRVItemInfo* Item) {
 
 }  // namespace
 
-// Walks from Last down to First, appending each mergeable item's text to the item
-// before it. The merged text is collected in pieces and joined once per surviving
-// item, and the survivors are moved back in one pass, so a long run of merges stays
-// linear in the document size. Survivors are put back from Last down, into entries
-// already taken, and then moved to First together.
+// Two passes over First..Last. The first, from Last down, finds which items merge: each
+// item is asked whether it takes the group of merged items after it, as the group stands
+// then (its first item, and whether its text so far is empty); it reads the items only.
+// The second, from First up, makes each group one entry: the items after its first are
+// freed, their text is appended to the first's in one joined string, and the survivor
+// moves down next to the survivors before it. Entries before the first merge never move
+// and the others move once, so a range with few merges costs little more than the first
+// pass, and a long run of merges stays linear.
 void TCustomRVData::ConcateRange(int First, int Last,
                                  std::vector<TCustomRVItemInfo*>& WithSubData) {
   int Count = GetItemCount();
@@ -531,49 +534,49 @@ void TCustomRVData::ConcateRange(int First, int Last,
   Last = std::min(Last, Count - 1);
   if (First > Last) return;
   auto& E = Items.Entries();
-  int Put = Last + 1;  // the survivors so far are E[Put..Last]
-  TRVItemList::TEntry Cur = std::move(E[Last]);
-  std::vector<TRVRawByteString> Pieces;  // the survivor's text, last piece first
-  size_t CurLen = Cur.Text.size();
-  Pieces.push_back(std::move(Cur.Text));
 
-  auto Finish = [&]() {
-    if (Pieces.size() == 1) {
-      Cur.Text = std::move(Pieces.front());  // nothing merged into it
-    } else {
-      size_t Total = 0;
-      for (auto& P : Pieces) Total += P.size();
-      Cur.Text.clear();
-      Cur.Text.reserve(Total);
-      for (auto It = Pieces.rbegin(); It != Pieces.rend(); ++It) Cur.Text += *It;
-    }
-    Pieces.clear();
-    if (HasSubData(Cur.Item.get())) WithSubData.push_back(Cur.Item.get());
-    // Cur took at least one entry at or after Put - 1 that no survivor holds yet.
-    E[static_cast<size_t>(--Put)] = std::move(Cur);
-  };
-
+  // TakesNext[c - First]: item c takes the group that starts at c + 1.
+  std::vector<uint8_t> TakesNext(static_cast<size_t>(Last - First));
+  size_t GroupLen = E[static_cast<size_t>(Last)].Text.size();
   for (int c = Last; c > First; --c) {
-    TRVItemList::TEntry& Prev = E[c - 1];
-    if (CanConcate(*this, {Prev.Item.get(), Prev.Text.empty(), Cur.Item.get(), CurLen == 0},
-                   false)) {
-      InternalFreeItem(std::move(Cur.Item), false);
-      Cur.Item = std::move(Prev.Item);
-      CurLen += Prev.Text.size();
-      Pieces.push_back(std::move(Prev.Text));
-    } else {
-      Finish();
-      Cur = std::move(Prev);
-      CurLen = Cur.Text.size();
-      Pieces.push_back(std::move(Cur.Text));
-    }
+    const TRVItemList::TEntry& Prev = E[static_cast<size_t>(c - 1)];
+    const bool Takes = CanConcate(
+        *this,
+        {Prev.Item.get(), Prev.Text.empty(), E[static_cast<size_t>(c)].Item.get(), GroupLen == 0},
+        false);
+    TakesNext[static_cast<size_t>(c - 1 - First)] = Takes;
+    GroupLen = Takes ? GroupLen + Prev.Text.size() : Prev.Text.size();
   }
-  Finish();
 
-  const int Out = First + (Last + 1 - Put);
-  if (Put != First)  // (never onto themselves: a string moved onto itself is lost)
-    std::move(E.begin() + Put, E.begin() + Last + 1, E.begin() + First);
-  E.erase(E.begin() + Out, E.begin() + Last + 1);
+  // Items with sub-documents are listed from the last survivor back, as they always were.
+  const size_t SubDataFrom = WithSubData.size();
+  int Put = First;  // the survivors so far are E[First..Put-1]
+  for (int GroupStart = First; GroupStart <= Last;) {
+    int GroupEnd = GroupStart;
+    while (GroupEnd < Last && TakesNext[static_cast<size_t>(GroupEnd - First)]) ++GroupEnd;
+    TRVItemList::TEntry& Survivor = E[static_cast<size_t>(GroupStart)];
+    if (GroupStart < GroupEnd) {
+      // The later items go, the last first; their text joins the first's.
+      size_t Total = 0;
+      for (int i = GroupEnd; i > GroupStart; --i) {
+        InternalFreeItem(std::move(E[static_cast<size_t>(i)].Item), false);
+        Total += E[static_cast<size_t>(i)].Text.size();
+      }
+      Survivor.Text.reserve(Survivor.Text.size() + Total);
+      for (int i = GroupStart + 1; i <= GroupEnd; ++i) {
+        Survivor.Text += E[static_cast<size_t>(i)].Text;
+        TRVRawByteString().swap(E[static_cast<size_t>(i)].Text);
+      }
+    }
+    if (HasSubData(Survivor.Item.get())) WithSubData.push_back(Survivor.Item.get());
+    // The slot below is the survivor's own or one whose entry has gone (never the
+    // survivor itself: a string moved onto itself is lost).
+    if (Put != GroupStart) E[static_cast<size_t>(Put)] = std::move(Survivor);
+    ++Put;
+    GroupStart = GroupEnd + 1;
+  }
+  std::reverse(WithSubData.begin() + static_cast<std::ptrdiff_t>(SubDataFrom), WithSubData.end());
+  E.erase(E.begin() + Put, E.begin() + Last + 1);
 }
 
 namespace {

@@ -56,6 +56,25 @@ TEST_F(ConcateTest, RunsOfOneLineAndStyleBecomeOneItem) {
   EXPECT_EQ(Doc.GetItem(0), First);  // the first of a run survives
 }
 
+TEST_F(ConcateTest, SurvivorsKeepTheirOrderAndFirstItemsAcrossManyRuns) {
+  // Runs between items that merge with nothing: each survivor after the first run moves
+  // down over the entries its run gave up, and keeps the first item of its run.
+  std::vector<TCustomRVItemInfo*> Firsts;
+  Firsts.push_back(Put("a", 0, false));
+  Put("b", 0, true);
+  Firsts.push_back(Put("c", 1, true));
+  Firsts.push_back(Put("d", 0, true));
+  Put("e", 0, true);
+  Put("f", 0, true);
+  Firsts.push_back(Put("g", 1, true));
+  Firsts.push_back(Put("h", 0, false));
+  Put("i", 0, true);
+  MergeAll();
+  EXPECT_EQ(Texts(), (Strings{"ab", "c", "def", "g", "hi"}));
+  ASSERT_EQ(Doc.GetItemCount(), static_cast<int>(Firsts.size()));
+  for (size_t i = 0; i < Firsts.size(); ++i) EXPECT_EQ(Doc.GetItem(static_cast<int>(i)), Firsts[i]);
+}
+
 TEST_F(ConcateTest, WhatKeepsNeighboursApart) {
   int Protected = Style.AddTextStyle();
   Style.TextStyles.GetItem(Protected).Protection.Include(rvprConcateProtect);
