@@ -98,7 +98,8 @@ TRVMarkerItemInfo* TCustomRVData::FindPreviousMarker(int ItemNo) {
 
 void TCustomRVData::AddMarkerInList(int ItemNo) {
   if (ItemNo < 0 || ItemNo >= GetItemCount()) return;
-  if (GetItemStyle(ItemNo) != ItemStyleListMarker) return;
+  // An item's own style number tells: one taken from its paragraph is never a marker's.
+  if (GetItem(ItemNo)->StyleNo != ItemStyleListMarker) return;
   TRVMarkerItemInfo* M = AsMarker(GetItem(ItemNo));
   if (!M) return;
   TRVMarkerList* List = GetMarkers(true);
