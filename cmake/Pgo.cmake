@@ -16,9 +16,14 @@ set(RTF2HTML_PGO_GENERATE "" CACHE PATH
     "Internal: the directory an instrumented (profile-training) build records its counts in")
 mark_as_advanced(RTF2HTML_PGO_GENERATE)
 
+# Neither a sanitizer build nor the training build itself is optimised with a profile.
+set(pgo_excluded OFF)
+if(RTF2HTML_SANITIZED OR RTF2HTML_PGO_GENERATE)
+  set(pgo_excluded ON)
+endif()
 set(pgo_default OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release" AND
-   NOT (RTF2HTML_SANITIZE OR RTF2HTML_TSAN OR RTF2HTML_FUZZ OR RTF2HTML_PGO_GENERATE))
+   NOT pgo_excluded)
   set(pgo_default ON)
 endif()
 option(RTF2HTML_PGO "Optimise with the profile of a training run (g++ release builds)"
@@ -27,7 +32,7 @@ if(RTF2HTML_PGO)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     message(FATAL_ERROR "RTF2HTML_PGO needs g++ (configure with -DRTF2HTML_PGO=OFF)")
   endif()
-  if(RTF2HTML_SANITIZE OR RTF2HTML_TSAN OR RTF2HTML_FUZZ OR RTF2HTML_PGO_GENERATE)
+  if(pgo_excluded)
     message(FATAL_ERROR "RTF2HTML_PGO is for optimised builds without sanitizers")
   endif()
 endif()
