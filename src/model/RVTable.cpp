@@ -348,6 +348,30 @@ bool TRVTableRows::IsEmptyRows(int TopRow, int RowCount) const {
   return true;
 }
 
+// Deleting an empty row one at a time from the bottom takes one row from each cell that
+// covered it; all empty rows are taken out in one pass with the same result. An empty
+// row starts no cell, so taking it out of the list is all that is left once the spans
+// are shrunk.
+bool TRVTableRows::DeleteEmptyRows() {
+  const int RowCount = Count();
+  std::vector<int> EmptyBefore(static_cast<size_t>(RowCount) + 1, 0);
+  for (int r = 0; r < RowCount; r++)
+    EmptyBefore[r + 1] = EmptyBefore[r] + (IsEmptyRows(r, 1) ? 1 : 0);
+  if (EmptyBefore[RowCount] == 0) return false;
+  for (int r = 0; r < RowCount; r++)
+    for (int c = 0; c < List[r]->Count(); c++)
+      if (TRVTableCellData* Cell = List[r]->Get(c)) {
+        const int End = std::min(r + Cell->RowSpan, RowCount);
+        Cell->RowSpan -= EmptyBefore[End] - EmptyBefore[r];
+      }
+  int Kept = 0;
+  for (int r = 0; r < RowCount; r++)
+    if (EmptyBefore[r + 1] == EmptyBefore[r]) List[Kept++] = std::move(List[r]);
+  List.resize(static_cast<size_t>(Kept));
+  MainCellHint.clear();
+  return true;
+}
+
 bool TRVTableRows::IsEmptyCols(int LeftCol, int ColCount) const {
   for (int r = 0; r < Count(); r++)
     for (int c = LeftCol; c < LeftCol + ColCount; c++)
@@ -670,23 +694,8 @@ void TRVTableItemInfo::DeleteCols(int Index, int Count, bool DecreaseWidth) {
   Changed();
 }
 
-// Deleting an empty row one at a time from the bottom takes one row from each cell
-// that covered it; all empty rows are taken out in one pass with the same result.
 void TRVTableItemInfo::DeleteEmptyRows() {
-  const int RowCount = Rows.Count();
-  std::vector<int> EmptyBefore(static_cast<size_t>(RowCount) + 1, 0);
-  for (int r = 0; r < RowCount; r++)
-    EmptyBefore[r + 1] = EmptyBefore[r] + (Rows.IsEmptyRows(r, 1) ? 1 : 0);
-  if (EmptyBefore[RowCount] == 0) return;
-  for (int r = 0; r < RowCount; r++)
-    for (int c = 0; c < Rows[r]->Count(); c++)
-      if (TRVTableCellData* Cell = Rows[r]->Get(c)) {
-        const int End = std::min(r + Cell->RowSpan, RowCount);
-        Cell->RowSpan -= EmptyBefore[End] - EmptyBefore[r];
-      }
-  for (int r = RowCount - 1; r >= 0; r--)
-    if (EmptyBefore[r + 1] != EmptyBefore[r]) Rows.DeleteRows(r, 1, false);
-  Changed();
+  if (Rows.DeleteEmptyRows()) Changed();
 }
 
 void TRVTableItemInfo::DeleteEmptyCols() {

@@ -202,6 +202,9 @@ class TRVTableRows {
   void InsertCols(int Index, int Count, int CopyIndex);
   void DeleteRows(int Index, int Count, bool DecreaseHeight);
   void DeleteCols(int Index, int Count, bool DecreaseWidth);
+  // Deletes every row whose slots are all empty, shrinking the cells that covered them;
+  // false when there is none.
+  bool DeleteEmptyRows();
 
  private:
   std::vector<std::unique_ptr<TRVTableRow>> List;

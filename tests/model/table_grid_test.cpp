@@ -326,6 +326,15 @@ TEST(TableGrid, DeleteEmptyRowsShrinksTheCellsThatCoveredThem) {
   ASSERT_TRUE(U->Rows.MergeCells(0, 0, 2, 3, true, false));
   U->DeleteEmptyRows();
   EXPECT_EQ(Shape(*U), "1,2 .");
+  // An empty row with rows after it: each cell over it loses that one row, once.
+  auto V = Grid(H.D(), 3, 2);
+  ASSERT_TRUE(V->Rows.MergeCells(0, 0, 1, 3, true, false));
+  ASSERT_TRUE(V->Rows.MergeCells(0, 1, 1, 2, true, false));
+  ASSERT_EQ(Shape(*V), "3,1 2,1/. ./. #");
+  V->DeleteEmptyRows();
+  EXPECT_EQ(Shape(*V), "2,1 #/. #");
+  int MainRow = -1, MainCol = -1;
+  EXPECT_EQ(V->Rows.GetMainCell(1, 0, MainRow, MainCol), V->GetCells(0, 0));
 }
 
 TEST(TableGrid, CellColourFallsBackToTableParagraphAndDocument) {
