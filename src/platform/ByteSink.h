@@ -33,13 +33,16 @@ class TRVBlockSink : public TRVByteSink {
 class TRVOutputStream {
  public:
   static constexpr size_t kBlockSize = 64 * 1024;
+  // Room beyond a block's size for the write that fills it, so that a block is rarely
+  // grown on the way and holds little unused room once handed over.
+  static constexpr size_t kSlack = 16 * 1024;
 
   TRVOutputStream() = default;
   explicit TRVOutputStream(TRVByteSink& Sink) : sink_(&Sink) { buffer_.reserve(kBlockSize * 2); }
   // A stream that hands its blocks of BlockSize bytes over whole.
   TRVOutputStream(TRVBlockSink& Sink, size_t BlockSize)
       : sink_(&Sink), blockSink_(&Sink), blockSize_(BlockSize) {
-    buffer_.reserve(blockSize_ * 2);
+    buffer_.reserve(blockSize_ + kSlack);
   }
   TRVOutputStream(const TRVOutputStream&) = delete;
   TRVOutputStream& operator=(const TRVOutputStream&) = delete;
@@ -61,7 +64,7 @@ class TRVOutputStream {
     if (!sink_ || buffer_.empty()) return;
     if (blockSink_) {
       blockSink_->TakeBlock(buffer_);
-      buffer_.reserve(blockSize_ * 2);
+      buffer_.reserve(blockSize_ + kSlack);
       return;
     }
     sink_->Write(buffer_.data(), buffer_.size());
