@@ -1,7 +1,6 @@
 // Picture items of the RTF import: every picture the reader offers becomes a picture
 // item (a hot picture inside a hyperlink), sized by the picture's goal and scaling.
 #include <climits>
-#include <cmath>
 
 #include "graphics/Graphics.h"
 #include "import/RVRTFProps.h"
@@ -9,12 +8,17 @@
 
 namespace {
 
-// Round(W / 100 * Scale) in extended precision, halves to even.
+// Round(W / 100 * Scale), halves to even, worked out exactly: W / 100 has no exact binary
+// value, so in floating point an exact half such as 59 / 100 * 50 lands on either side.
 int32_t ScaledSize(int64_t W, int32_t Scale) {
-  long double V = std::nearbyint(static_cast<long double>(W) / 100 * Scale);
-  if (V > INT32_MAX) return INT32_MAX;
-  if (V < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(V);
+  const int64_t N = W * Scale;  // |W| <= 2^31 and |Scale| < 2^31: no overflow
+  int64_t Q = N / 100;
+  const int64_t R = N % 100;  // the sign of N
+  if (R > 50 || (R == 50 && Q % 2 != 0)) ++Q;
+  if (R < -50 || (R == -50 && Q % 2 != 0)) --Q;
+  if (Q > INT32_MAX) return INT32_MAX;
+  if (Q < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(Q);
 }
 
 }  // namespace
