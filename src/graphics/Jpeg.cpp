@@ -14,6 +14,9 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+// Every picture the page saves is encoded here, at most this size each way.
+static_assert(kMaxPictureDimension <= JPEG_MAX_DIMENSION);
+
 namespace {
 
 struct TJpegError {

@@ -47,8 +47,9 @@ constexpr int kMaxRowCells = 1024;
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 25;
 
 // Width or height of one picture in pixels, for the same reason and to keep every
-// coordinate computation inside 32 bits.
-constexpr int kMaxPictureDimension = 1 << 16;
+// coordinate computation inside 32 bits: the largest side a JPEG file can have, so that
+// every picture the page saves can be encoded.
+constexpr int kMaxPictureDimension = 65500;
 
 // A picture file named by a linked-picture field. The field can name any file; reading
 // is refused past this size instead of holding it in memory.
