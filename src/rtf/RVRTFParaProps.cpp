@@ -76,8 +76,10 @@ TRVRTFErrorCode TRVRTFReader::ApplyPropChange_Border(TRTFIPROP PropId, int32_t V
       break;
     }
     case ipropParaBorderColor: {
+      // An unknown colour leaves the border as it is: it does not even make the side.
+      if (!ColorTable.InRange(Value)) break;
       TRVRTFBorderSide* side = st.GetCurrentBorderSide();
-      if (side && ColorTable.InRange(Value)) side->SideColor = ColorTable.Get(Value);
+      if (side) side->SideColor = ColorTable.Get(Value);
       break;
     }
     case ipropParaBorderSpace:
