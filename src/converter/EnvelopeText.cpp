@@ -6,6 +6,7 @@
 
 #include "Compressionparams.h"
 #include "platform/Limits.h"
+#include "platform/MemoryReserve.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -29,6 +30,8 @@ size_t TTextQueue::Read(void* dst, size_t count) {
       if (!blocks_.Pop(current_, &hints_)) break;  // the end of the text
       at_ = 0;
       nextHint_ = 0;
+      // The document's items grow the heap as fast as the text comes.
+      PlatformHeapGrowing();
     }
     const size_t n = std::min(count - done, current_.size() - at_);
     std::memcpy(out + done, current_.data() + at_, n);

@@ -1,0 +1,114 @@
+#include "MemoryReserve.h"
+
+#include <sys/mman.h>
+
+#include <limits>
+
+#include "Platform.h"
+
+namespace {
+
+size_t RoundUp(size_t Value, size_t To) {
+  return (Value + To - 1) & ~(To - 1);
+}
+
+std::atomic<TMemoryReserve*> HeapReserve{nullptr};
+
+}  // namespace
+
+TMemoryReserve::TMemoryReserve(size_t Size, size_t Margin) : margin_(Margin) {
+  if (Size == 0 || Size > std::numeric_limits<size_t>::max() / 2) return;
+  size_ = RoundUp(Size, kStep);
+  // Address space only: no page is mapped, nor counted against the system's memory,
+  // until it is written. One step more than asked, so that the start can be aligned.
+  void* p = mmap(nullptr, size_ + kStep, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) {
+    size_ = 0;
+    return;
+  }
+  const uintptr_t start = RoundUp(reinterpret_cast<uintptr_t>(p), kStep);
+  const size_t head = start - reinterpret_cast<uintptr_t>(p);
+  if (head > 0) munmap(p, head);
+  if (kStep - head > 0) munmap(reinterpret_cast<char*>(start) + size_, kStep - head);
+  base_ = reinterpret_cast<char*>(start);
+#ifdef MADV_HUGEPAGE
+  // Whole steps are mapped at once: in large pages where the system has them.
+  madvise(base_, size_, MADV_HUGEPAGE);
+#endif
+}
+
+TMemoryReserve::~TMemoryReserve() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  if (base_ != nullptr) munmap(base_, size_);
+}
+
+void TMemoryReserve::StartMapping() {
+  if (base_ == nullptr) return;
+  std::call_once(started_, [this] { thread_ = std::thread([this] { Run(); }); });
+}
+
+void* TMemoryReserve::Take(size_t Size, size_t Alignment) {
+  if (base_ == nullptr || Alignment == 0 || (Alignment & (Alignment - 1)) != 0) return nullptr;
+  size_t at = taken_.load(std::memory_order_relaxed);
+  size_t start = 0, end = 0;
+  do {
+    if (Alignment > size_ || Size > size_) return nullptr;
+    start = RoundUp(at, Alignment);
+    if (start > size_ || Size > size_ - start) return nullptr;
+    end = start + Size;
+  } while (!taken_.compare_exchange_weak(at, end, std::memory_order_acq_rel));
+  size_t wakeAt = wakeAt_.load(std::memory_order_relaxed);
+  if (end >= wakeAt &&
+      wakeAt_.compare_exchange_strong(wakeAt, std::numeric_limits<size_t>::max())) {
+    // Through the lock, so that the wake cannot fall between the thread's look at the
+    // bytes taken and its wait.
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_one();
+  }
+  return base_ + start;
+}
+
+bool TMemoryReserve::Holds(const void* Data, size_t Size) const {
+  const char* p = static_cast<const char*>(Data);
+  return base_ != nullptr && p >= base_ && p <= base_ + size_ &&
+         Size <= static_cast<size_t>(base_ + size_ - p);
+}
+
+size_t TMemoryReserve::Wanted() const {
+  const size_t want = RoundUp(Taken() + margin_, kStep);
+  return want < size_ ? want : size_;
+}
+
+void TMemoryReserve::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || Wanted() > Mapped(); });
+    if (stop_) return;
+    lock.unlock();
+    // A step at a time, so that each is ready as soon as it can be.
+    const size_t from = Mapped();
+    const size_t to = from + kStep < Wanted() ? from + kStep : Wanted();
+    PlatformPrefault(base_ + from, to - from);
+    mapped_.store(to, std::memory_order_release);
+    // Woken again when half the margin ahead is used.
+    wakeAt_.store(to - (to > margin_ / 2 ? margin_ / 2 : to), std::memory_order_release);
+    lock.lock();
+  }
+}
+
+void PlatformSetHeapReserve(TMemoryReserve* Reserve) {
+  HeapReserve.store(Reserve, std::memory_order_release);
+}
+
+void PlatformHeapGrowing() {
+  TMemoryReserve* reserve = HeapReserve.load(std::memory_order_acquire);
+  if (reserve != nullptr && reserve->Taken() > 0) reserve->StartMapping();
+}
