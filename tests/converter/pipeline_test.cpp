@@ -340,6 +340,27 @@ TEST_F(BinaryRunner, HeapStartsWithItsSettings) {
   EXPECT_NE(report.find("opt.thp: \"always\""), std::string::npos) << report.substr(0, 2000);
   EXPECT_NE(report.find("opt.narenas: 1\n"), std::string::npos) << report.substr(0, 2000);
 }
+
+// A document long enough that the program's heap grows past its first pieces into the
+// reserve that a thread maps ahead: the program prints what the conversion in process
+// prints, from a heap of its own kind.
+TEST_F(BinaryRunner, LongDocumentConvertsLikeInProcess) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}";
+  for (int i = 0; rtf.size() < 4 * 1000 * 1000; ++i) {
+    rtf += "\\pard\\fi" + std::to_string(i % 4 * 120) + "\\f" + std::to_string(i % 2) + " Line " +
+           std::to_string(i) + " {\\b b} {\\i i} {\\ul u} caf\\'e9\\par\n";
+    if (i % 50 == 0) rtf += "\\trowd\\cellx2000\\cellx4000 \\intbl one\\cell two\\cell\\row\n";
+  }
+  rtf += "}";
+  const std::string packed = Packed(rtf);
+  std::string expected;
+  ASSERT_EQ(RunConverter(packed, expected), 0);
+  RunResult r = Run("rtf2html", "", packed);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_GT(r.out.size(), rtf.size());
+  EXPECT_TRUE(r.out == expected) << "the printed bytes differ";
+}
 #endif
 
 // A page is printed as it is written only when nothing in it saves a file: a picture
