@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <limits>
+#include <system_error>
 
 #include "Platform.h"
 
@@ -52,16 +53,26 @@ TMemoryReserve::~TMemoryReserve() {
 
 void TMemoryReserve::StartMapping() {
   if (base_ == nullptr) return;
-  std::call_once(started_, [this] { thread_ = std::thread([this] { Run(); }); });
+  std::call_once(started_, [this] {
+    // Without a thread (the system has none to give) pieces are mapped as they are
+    // written, as without a reserve.
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+  });
 }
 
 void* TMemoryReserve::Take(size_t Size, size_t Alignment) {
   if (base_ == nullptr || Alignment == 0 || (Alignment & (Alignment - 1)) != 0) return nullptr;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(base_);
   size_t at = taken_.load(std::memory_order_relaxed);
   size_t start = 0, end = 0;
   do {
     if (Alignment > size_ || Size > size_) return nullptr;
-    start = RoundUp(at, Alignment);
+    // The address is aligned, not the offset: the reserve starts at a multiple of kStep
+    // only.
+    start = RoundUp(base + at, Alignment) - base;
     if (start > size_ || Size > size_ - start) return nullptr;
     end = start + Size;
   } while (!taken_.compare_exchange_weak(at, end, std::memory_order_acq_rel));

@@ -65,6 +65,15 @@ TEST(MemoryReserve, HandsOutAlignedPiecesInOrderUntilFull) {
   EXPECT_EQ(reserve.Take(4 * kMB, 8), nullptr);  // more than is left
   EXPECT_EQ(reserve.Take(SIZE_MAX - 8, 8), nullptr);
   EXPECT_EQ(reserve.Taken(), 2 * 4096u + 10u);  // a refused piece takes nothing
+  // An alignment past the reserve's own is one of the address, not of the offset.
+  TMemoryReserve wide(64 * kMB, kMB);
+  ASSERT_TRUE(wide.Valid());
+  ASSERT_NE(wide.Take(100, 16), nullptr);
+  char* aligned = static_cast<char*>(wide.Take(4096, 16 * kMB));
+  ASSERT_NE(aligned, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % (16 * kMB), 0u);
+  EXPECT_TRUE(wide.Holds(aligned, 4096));
+
   char* last = static_cast<char*>(reserve.Take(4 * kMB - 3 * 4096, 4096));
   EXPECT_EQ(last, a + 3 * 4096);  // exactly the rest
   EXPECT_EQ(reserve.Take(1, 1), nullptr);
