@@ -75,8 +75,10 @@ void* TMemoryReserve::Take(size_t Size, size_t Alignment) {
     start = RoundUp(base + at, Alignment) - base;
     if (start > size_ || Size > size_ - start) return nullptr;
     end = start + Size;
-  } while (!taken_.compare_exchange_weak(at, end, std::memory_order_acq_rel));
-  size_t wakeAt = wakeAt_.load(std::memory_order_relaxed);
+  } while (!taken_.compare_exchange_weak(at, end));
+  // Sequentially consistent with the thread's store of wakeAt_ and its look at the bytes
+  // taken: either this call sees the new wakeAt_ or the thread sees these bytes.
+  size_t wakeAt = wakeAt_.load();
   if (end >= wakeAt &&
       wakeAt_.compare_exchange_strong(wakeAt, std::numeric_limits<size_t>::max())) {
     // Through the lock, so that the wake cannot fall between the thread's look at the
@@ -110,7 +112,7 @@ void TMemoryReserve::Run() {
     PlatformPrefault(base_ + from, to - from);
     mapped_.store(to, std::memory_order_release);
     // Woken again when half the margin ahead is used.
-    wakeAt_.store(to - (to > margin_ / 2 ? margin_ / 2 : to), std::memory_order_release);
+    wakeAt_.store(to - (to > margin_ / 2 ? margin_ / 2 : to));
     lock.lock();
   }
 }

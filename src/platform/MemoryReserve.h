@@ -41,7 +41,7 @@ class TMemoryReserve {
   // Starts the mapping thread, once; later calls do nothing.
   void StartMapping();
   // Bytes handed out, from the start (alignment gaps included), and bytes mapped ahead.
-  size_t Taken() const { return taken_.load(std::memory_order_acquire); }
+  size_t Taken() const { return taken_.load(); }
   size_t Mapped() const { return mapped_.load(std::memory_order_acquire); }
 
  private:
