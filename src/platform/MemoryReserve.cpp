@@ -64,12 +64,13 @@ void TMemoryReserve::StartMapping() {
 }
 
 void* TMemoryReserve::Take(size_t Size, size_t Alignment) {
-  if (base_ == nullptr || Alignment == 0 || (Alignment & (Alignment - 1)) != 0) return nullptr;
+  if (base_ == nullptr || Alignment == 0 || (Alignment & (Alignment - 1)) != 0 ||
+      Alignment > size_ || Size > size_)
+    return nullptr;
   const uintptr_t base = reinterpret_cast<uintptr_t>(base_);
   size_t at = taken_.load(std::memory_order_relaxed);
   size_t start = 0, end = 0;
   do {
-    if (Alignment > size_ || Size > size_) return nullptr;
     // The address is aligned, not the offset: the reserve starts at a multiple of kStep
     // only.
     start = RoundUp(base + at, Alignment) - base;
@@ -108,7 +109,8 @@ void TMemoryReserve::Run() {
     lock.unlock();
     // A step at a time, so that each is ready as soon as it can be.
     const size_t from = Mapped();
-    const size_t to = from + kStep < Wanted() ? from + kStep : Wanted();
+    const size_t want = Wanted();
+    const size_t to = from + kStep < want ? from + kStep : want;
     PlatformPrefault(base_ + from, to - from);
     mapped_.store(to, std::memory_order_release);
     // Woken again when half the margin ahead is used.
