@@ -79,73 +79,106 @@ TRVRTFBorderType SideType(const TRVRTFParaBorder* Border, TRVRTFSide Side) {
   return S ? S->LineType : rtf_brdr_None;
 }
 
-// Builds the key of a style search from the values it compares.
-class TKeyBuilder {
- public:
-  // Room for the usual key at once, so appending does not reallocate.
-  TKeyBuilder() { Key.reserve(128); }
-  TKeyBuilder& Int(int64_t V) {
-    Key.append(reinterpret_cast<const char*>(&V), sizeof V);
-    return *this;
-  }
-  TKeyBuilder& Str(const std::string& V) {
-    Int(static_cast<int64_t>(V.size()));
-    Key += V;
-    return *this;
-  }
-  std::string Key;
+// The part of a text style that the search compares for equality: font name (in any
+// case), size, colours, font styles, scale, spacing, the sign class of the vertical
+// shift and the Unicode flag. Character set and link flag are checked per candidate.
+struct TTextKey {
+  const std::string& Name;
+  int Size;
+  TColor Color, BackColor;
+  uint64_t StyleBits;
+  int CharScale, CharSpacing, VShiftClass;
+  bool Unicode;
 };
 
-// The part of a text style that the search compares for equality: lower-case font
-// name, size, colours, font styles, scale, spacing, the sign class of the vertical
-// shift and the Unicode flag. Character set and link flag are checked per candidate.
-std::string TextStyleKey(const std::string& LowerName, int Size, TColor Color, TColor BackColor,
-                         uint64_t StyleBits, int CharScale, int CharSpacing, int VShiftClass,
-                         bool Unicode) {
-  TKeyBuilder K;
-  K.Str(LowerName)
-      .Int(Size)
-      .Int(Color)
-      .Int(BackColor)
-      .Int(StyleBits)
-      .Int(CharScale)
-      .Int(CharSpacing)
-      .Int(VShiftClass)
-      .Int(Unicode);
-  return K.Key;
-}
-
 // A tab stop as the paragraph search compares it.
-void AddTabKey(TKeyBuilder& K, int Position, TRVTabAlign Align, const std::string& Leader) {
-  K.Int(Position).Int(Align).Str(Leader);
-}
+struct TParaTabKey {
+  int Position;
+  TRVTabAlign Align;
+  std::string Leader;
+  bool operator==(const TParaTabKey&) const = default;
+};
 
-// The paragraph values compared for equality, tabs and border aside.
-void ParaKeyStart(TKeyBuilder& K, TRVAlignment Alignment, int Left, int Right, int First,
-                  int Before, int After, TColor Background, bool KeepLinesTogether,
-                  bool KeepWithNext) {
-  K.Int(Alignment).Int(Left).Int(Right).Int(First).Int(Before).Int(After);
-  K.Int(Background).Int(KeepLinesTogether).Int(KeepWithNext);
-}
+// The paragraph values the search compares for equality, the line spacing aside. Tabs
+// count when the style sheet keeps tab characters. A paragraph without a border matches
+// any style without one; with a border, style, width, colour, visible sides and offsets
+// count, and the internal width unless the border is a single line (values that do not
+// count stay 0).
+struct TParaKey {
+  TRVAlignment Alignment = rvaLeft;
+  int Left = 0, Right = 0, First = 0, Before = 0, After = 0;
+  TColor Background = 0;
+  bool KeepLinesTogether = false, KeepWithNext = false;
+  std::vector<TParaTabKey> Tabs;
+  bool HasBorder = false;
+  TRVBorderStyle BorderStyle = rvbNone;
+  int BorderWidth = 0, InternalWidth = 0;
+  TColor BorderColor = 0;
+  bool Visible[4] = {false, false, false, false};
+  int Offsets[4] = {0, 0, 0, 0};  // left, top, right, bottom
+  bool operator==(const TParaKey&) const = default;
 
-// A paragraph without a border matches any style without one; with a border, style,
-// width, colour, visible sides and offsets count, and the internal width unless the
-// border is a single line.
-void AddBorderKey(TKeyBuilder& K, bool HasBorder, TRVBorderStyle Style, int Width,
-                  int InternalWidth, TColor Color, const bool (&Visible)[4],
-                  const TRVRect& Offsets) {
-  K.Int(HasBorder);
-  if (!HasBorder) return;
-  K.Int(Style).Int(Width).Int(Style == rvbSingle ? 0 : InternalWidth).Int(Color);
-  for (bool V : Visible) K.Int(V);
-  K.Int(Offsets.Left).Int(Offsets.Top).Int(Offsets.Right).Int(Offsets.Bottom);
-}
+  void SetBorder(bool Has, TRVBorderStyle Style, int Width, int Internal, TColor Color,
+                 const bool (&Sides)[4], const TRVRect& Gaps) {
+    HasBorder = Has;
+    if (!Has) return;
+    BorderStyle = Style;
+    BorderWidth = Width;
+    InternalWidth = Style == rvbSingle ? 0 : Internal;
+    BorderColor = Color;
+    std::copy(std::begin(Sides), std::end(Sides), std::begin(Visible));
+    Offsets[0] = Gaps.Left;
+    Offsets[1] = Gaps.Top;
+    Offsets[2] = Gaps.Right;
+    Offsets[3] = Gaps.Bottom;
+  }
+};
 
 // One step of the hashes of the remembered answers: every bit of X reaches the high bits
 // and, through the shift, the low ones.
 uint64_t MixHash(uint64_t X) {
   X *= 0xBF58476D1CE4E5B9ull;
   return X ^ (X >> 31);
+}
+
+// The hash a text style is filed under: equal keys hash alike, the name in any case.
+uint64_t TextKeyHash(const TTextKey& K) {
+  uint64_t Hash = MixHash(K.Name.size());
+  for (char C : K.Name) Hash = MixHash(Hash ^ static_cast<unsigned char>(RV_AnsiLowerChar(C)));
+  for (uint64_t V :
+       {static_cast<uint64_t>(K.Size), static_cast<uint64_t>(K.Color),
+        static_cast<uint64_t>(K.BackColor), K.StyleBits, static_cast<uint64_t>(K.CharScale),
+        static_cast<uint64_t>(K.CharSpacing), static_cast<uint64_t>(K.VShiftClass) * 2 + K.Unicode})
+    Hash = MixHash(Hash ^ V);
+  return Hash;
+}
+
+// The hash a paragraph key is filed under (tab leaders are only compared).
+uint64_t ParaKeyHash(const TParaKey& K) {
+  uint64_t Hash = MixHash(K.Alignment);
+  for (uint64_t V :
+       {static_cast<uint64_t>(K.Left), static_cast<uint64_t>(K.Right),
+        static_cast<uint64_t>(K.First), static_cast<uint64_t>(K.Before),
+        static_cast<uint64_t>(K.After), static_cast<uint64_t>(K.Background),
+        static_cast<uint64_t>(K.KeepLinesTogether * 4 + K.KeepWithNext * 2 + K.HasBorder),
+        static_cast<uint64_t>(K.Tabs.size())})
+    Hash = MixHash(Hash ^ V);
+  for (const TParaTabKey& T : K.Tabs)
+    Hash = MixHash(Hash ^ static_cast<uint64_t>(T.Position) ^ static_cast<uint64_t>(T.Align) << 32);
+  if (K.HasBorder)
+    for (uint64_t V : {static_cast<uint64_t>(K.BorderStyle), static_cast<uint64_t>(K.BorderWidth),
+                       static_cast<uint64_t>(K.InternalWidth), static_cast<uint64_t>(K.BorderColor),
+                       static_cast<uint64_t>(K.Offsets[0]), static_cast<uint64_t>(K.Offsets[1]),
+                       static_cast<uint64_t>(K.Offsets[2]), static_cast<uint64_t>(K.Offsets[3])})
+      Hash = MixHash(Hash ^ V);
+  return Hash;
+}
+
+bool SameTextKey(const TTextKey& A, const TTextKey& B) {
+  return A.Size == B.Size && A.Color == B.Color && A.BackColor == B.BackColor &&
+         A.StyleBits == B.StyleBits && A.CharScale == B.CharScale &&
+         A.CharSpacing == B.CharSpacing && A.VShiftClass == B.VShiftClass &&
+         A.Unicode == B.Unicode && RV_AnsiSameText(A.Name, B.Name);
 }
 
 // The entry of a table of 2^Bits answers for a hash of the values compared: the top
@@ -162,9 +195,15 @@ size_t HitSlot(uint64_t Hash, unsigned Bits) {
 // only appended during a load and never change, so a style is filed when a search first
 // sees it.
 struct TRVRTFReaderProperties::TStyleIndex {
-  // Text styles: candidates per key (styles with extended flags never match).
+  // Text styles by the hash of their key (styles with extended flags never match): the
+  // first and last of each hash, and after each style the next one of its hash, so that
+  // the styles of a hash are read in ascending index order.
+  struct TTextChain {
+    int First = -1, Last = -1;
+  };
   int TextFiled = 0;
-  std::unordered_map<std::string, std::vector<int>> Text;
+  std::unordered_map<uint64_t, TTextChain> Text;
+  std::vector<int> TextNext;
   // Answers found, with what they were found for, in a table indexed by a hash of the
   // character properties: most runs repeat a format met before. An answer stays right
   // while styles are only appended, since a later style can match only after it.
@@ -225,15 +264,38 @@ struct TRVRTFReaderProperties::TStyleIndex {
   // Without a font table: the Unicode copy of style 0 that takes the wide text its code
   // page cannot hold; -1 until needed.
   int Style0Unicode = -1;
-  // Paragraph styles: per key, the first style of each kind of line spacing.
+  // Paragraph styles: per key, the first style of each kind of line spacing, with the
+  // key they were filed for. Keys of one hash are chained.
   struct TParaCandidates {
+    TParaKey Key;
     int First = -1;                                 // any line spacing
     int FirstPercentBelow100 = -1;                  // rvlsPercent below 100
     int FirstSpaceBetweenUpTo1 = -1;                // rvlsSpaceBetween of at most 1
     std::unordered_map<int64_t, int> FirstPercent;  // rvlsPercent by value
+    int Next = -1;                                  // the next key of the same hash
   };
   int ParaFiled = 0;
-  std::unordered_map<std::string, TParaCandidates> Para;
+  std::vector<TParaCandidates> ParaKeys;
+  std::unordered_map<uint64_t, int> Para;  // hash: its first key in ParaKeys
+  // The candidates filed for Key; nullptr when none are, unless Add (then new ones).
+  TParaCandidates* ParaCandidates(const TParaKey& Key, bool Add) {
+    const uint64_t Hash = ParaKeyHash(Key);
+    auto It = Para.find(Hash);
+    int Last = -1;
+    if (It != Para.end())
+      for (int k = It->second; k >= 0; k = ParaKeys[static_cast<size_t>(k)].Next) {
+        if (ParaKeys[static_cast<size_t>(k)].Key == Key) return &ParaKeys[static_cast<size_t>(k)];
+        Last = k;
+      }
+    if (!Add) return nullptr;
+    const int New = static_cast<int>(ParaKeys.size());
+    ParaKeys.emplace_back().Key = Key;
+    if (Last >= 0)
+      ParaKeys[static_cast<size_t>(Last)].Next = New;
+    else
+      Para.emplace(Hash, New);
+    return &ParaKeys.back();
+  }
   // Answers found, with the paragraph values they were found for, by a hash of them
   // (as TextHits).
   struct TParaHit {
@@ -357,28 +419,42 @@ int TRVRTFReaderProperties::FindStyleNo(bool Unicode, bool Jump) {
   if (SameQuery(Hits[0])) return Hits[0].StyleNo;
   if (SameQuery(Hits[1])) return Hits[1].StyleNo;
 
-  const std::string Name =
-      RV_AnsiLowerCase(CP.FontNameOverride.empty() ? Font.FaceName : CP.FontNameOverride);
+  const std::string& Name = CP.FontNameOverride.empty() ? Font.FaceName : CP.FontNameOverride;
   const uint8_t Charset = IsSymbolOverride(CP.FontNameOverride) ? SYMBOL_CHARSET : Font.CharsetCode;
   const int Size = CP.ScriptPosition == rtf_ss_Normal ? CP.PointSize : Round(CP.PointSize / 2.0);
   const int Spacing = Round(CP.LetterSpacingTw * TwipsToPixels);
+  auto KeyOf = [](const TFontInfo& S) {
+    return TTextKey{S.FontName,     S.Size,      S.Color,       S.BackColor,
+                    S.Style.Bits(), S.CharScale, S.CharSpacing, VShiftClass(S.VShift),
+                    S.Unicode};
+  };
 
   const TFontInfos& Styles = CurStyle->TextStyles;
+  Index.TextNext.resize(static_cast<size_t>(Styles.Count()), -1);
   for (; Index.TextFiled < Styles.Count(); Index.TextFiled++) {
     const TFontInfo& S = Styles.Items(Index.TextFiled);
     if (!S.StyleEx.Empty()) continue;
-    Index
-        .Text[TextStyleKey(RV_AnsiLowerCase(S.FontName), S.Size, S.Color, S.BackColor,
-                           S.Style.Bits(), S.CharScale, S.CharSpacing, VShiftClass(S.VShift),
-                           S.Unicode)]
-        .push_back(Index.TextFiled);
+    TStyleIndex::TTextChain& C = Index.Text[TextKeyHash(KeyOf(S))];
+    if (C.Last >= 0)
+      Index.TextNext[static_cast<size_t>(C.Last)] = Index.TextFiled;
+    else
+      C.First = Index.TextFiled;
+    C.Last = Index.TextFiled;
   }
-  auto It = Index.Text.find(TextStyleKey(Name, Size, CP.TextColor, CP.BackgroundColor,
-                                         CP.FontStyles.Bits(), CP.HorizontalScale, Spacing,
-                                         static_cast<int>(CP.ScriptPosition), Unicode));
+  const TTextKey Query{Name,
+                       Size,
+                       CP.TextColor,
+                       CP.BackgroundColor,
+                       CP.FontStyles.Bits(),
+                       CP.HorizontalScale,
+                       Spacing,
+                       static_cast<int>(CP.ScriptPosition),
+                       Unicode};
+  auto It = Index.Text.find(TextKeyHash(Query));
   if (It == Index.Text.end()) return -1;
-  for (int i : It->second) {
+  for (int i = It->second.First; i >= 0; i = Index.TextNext[static_cast<size_t>(i)]) {
     const TFontInfo& S = Styles.Items(i);
+    if (!SameTextKey(KeyOf(S), Query)) continue;
     // The default character set matches another one, from either side, when both read
     // their bytes in the same code page.
     if (S.Charset != Charset && ((S.Charset != DEFAULT_CHARSET && Charset != DEFAULT_CHARSET) ||
@@ -638,23 +714,27 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
     for (; Index.ParaFiled < Styles.Count(); Index.ParaFiled++) {
       const int i = Index.ParaFiled;
       const TParaInfo& S = Styles.Items(i);
-      TKeyBuilder K;
-      ParaKeyStart(K, S.Alignment, S.LeftIndent, S.RightIndent, S.FirstIndent, S.SpaceBefore,
-                   S.SpaceAfter, S.Background.Color, S.Options.Has(rvpaoKeepLinesTogether),
-                   S.Options.Has(rvpaoKeepWithNext));
-      if (CompareTabs) {
-        K.Int(S.Tabs.Count());
+      TParaKey K;
+      K.Alignment = S.Alignment;
+      K.Left = S.LeftIndent;
+      K.Right = S.RightIndent;
+      K.First = S.FirstIndent;
+      K.Before = S.SpaceBefore;
+      K.After = S.SpaceAfter;
+      K.Background = S.Background.Color;
+      K.KeepLinesTogether = S.Options.Has(rvpaoKeepLinesTogether);
+      K.KeepWithNext = S.Options.Has(rvpaoKeepWithNext);
+      if (CompareTabs)
         for (int k = 0; k < S.Tabs.Count(); k++) {
           const TRVTabInfo& St = S.Tabs.GetItem(k);
-          AddTabKey(K, St.GetPosition(), St.Align, St.Leader);
+          K.Tabs.push_back({St.GetPosition(), St.Align, St.Leader});
         }
-      }
       const TRVBorder& Sb = S.Border;
       const bool SVisible[4] = {Sb.VisibleBorders.Left, Sb.VisibleBorders.Top,
                                 Sb.VisibleBorders.Right, Sb.VisibleBorders.Bottom};
-      AddBorderKey(K, Sb.Style != rvbNone, Sb.Style, Sb.Width, Sb.InternalWidth, Sb.Color, SVisible,
-                   Sb.BorderOffsets);
-      TStyleIndex::TParaCandidates& C = Index.Para[K.Key];
+      K.SetBorder(Sb.Style != rvbNone, Sb.Style, Sb.Width, Sb.InternalWidth, Sb.Color, SVisible,
+                  Sb.BorderOffsets);
+      TStyleIndex::TParaCandidates& C = *Index.ParaCandidates(K, true);
       if (C.First < 0) C.First = i;
       if (S.LineSpacingType == rvlsSpaceBetween) {
         if (S.LineSpacing <= 1 && C.FirstSpaceBetweenUpTo1 < 0) C.FirstSpaceBetweenUpTo1 = i;
@@ -664,22 +744,27 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
       }
     }
 
-    TKeyBuilder K;
-    ParaKeyStart(K, Alignment, M.Left, M.Right, M.First, M.Before, M.After, PP.BackgroundColor,
-                 PP.KeepLinesTogether, PP.KeepWithNext);
-    if (CompareTabs) {
-      K.Int(TabCount);
+    TParaKey K;
+    K.Alignment = Alignment;
+    K.Left = M.Left;
+    K.Right = M.Right;
+    K.First = M.First;
+    K.Before = M.Before;
+    K.After = M.After;
+    K.Background = PP.BackgroundColor;
+    K.KeepLinesTogether = PP.KeepLinesTogether;
+    K.KeepWithNext = PP.KeepWithNext;
+    if (CompareTabs)
       for (int k = 0; k < TabCount; k++) {
         const TRVRTFTab& T = Tabs->Get(k);
-        AddTabKey(K, Round(T.PositionTw * TwipsToPixels), MapTabAlign(T.TabAlign),
-                  MapTabLeader(T.TabLeader));
+        K.Tabs.push_back({Round(T.PositionTw * TwipsToPixels), MapTabAlign(T.TabAlign),
+                          MapTabLeader(T.TabLeader)});
       }
-    }
-    AddBorderKey(K, Border.HasOffsets, Border.Style, Border.Width, Border.InternalWidth,
-                 Border.Color, Visible, Border.Offsets);
-    auto It = Index.Para.find(K.Key);
-    if (It == Index.Para.end()) return -1;
-    const TStyleIndex::TParaCandidates& C = It->second;
+    K.SetBorder(Border.HasOffsets, Border.Style, Border.Width, Border.InternalWidth, Border.Color,
+                Visible, Border.Offsets);
+    const TStyleIndex::TParaCandidates* Found = Index.ParaCandidates(K, false);
+    if (!Found) return -1;
+    const TStyleIndex::TParaCandidates& C = *Found;
     // Without the multiple flag the line spacing is not compared.
     if (!PP.LineSpacingIsMultiple) return C.First;
     int Result = -1;

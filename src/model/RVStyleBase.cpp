@@ -11,6 +11,10 @@ char LowerCp1252(char c) {
 }
 }  // namespace
 
+char RV_AnsiLowerChar(char C) {
+  return LowerCp1252(C);
+}
+
 std::string RV_AnsiLowerCase(const std::string& S) {
   std::string r(S);
   for (char& c : r) c = LowerCp1252(c);

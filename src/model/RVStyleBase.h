@@ -15,6 +15,8 @@ class TCustomRVInfos;
 
 // Lower-casing of the system code page (1252): ASCII letters and the Latin-1 letters
 // 0xC0..0xDE except 0xD7; used for font names, which compare without regard to case.
+// The lower-case form of a byte of code page 1252 text, as RV_AnsiLowerCase makes it.
+char RV_AnsiLowerChar(char C);
 std::string RV_AnsiLowerCase(const std::string& S);
 bool RV_AnsiSameText(const std::string& A, const std::string& B);
 
