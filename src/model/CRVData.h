@@ -164,12 +164,12 @@ class TRVItemList {
 
  private:
   // Lists of at least this many bytes have their memory mapped in bulk, 64 KB ahead of
-  // their end.
+  // their end, or up to 1 MB ahead by the heap's mapping thread while it runs.
   static constexpr size_t kMappedFrom = 256 * 1024;
   void MakeRoom();
 
   std::vector<TEntry> entries_;
-  TPrefaultAhead mapping_{64 * 1024};
+  TPrefaultAhead mapping_{64 * 1024, 1024 * 1024};
 };
 
 class TCustomRVData {

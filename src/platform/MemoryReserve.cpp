@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -58,6 +59,7 @@ void TMemoryReserve::StartMapping() {
     // written, as without a reserve.
     try {
       thread_ = std::thread([this] { Run(); });
+      running_.store(true, std::memory_order_relaxed);
     } catch (const std::system_error&) {
     }
   });
@@ -90,6 +92,23 @@ void* TMemoryReserve::Take(size_t Size, size_t Alignment) {
   return base_ + start;
 }
 
+bool TMemoryReserve::MapSoon(void* Data, size_t Size) {
+  if (Size == 0) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_.load(std::memory_order_relaxed) || stop_) return false;
+    char* p = static_cast<char*>(Data);
+    if (soonSize_ > 0 && p >= soon_ && p <= soon_ + soonSize_) {
+      soonSize_ = std::max(soonSize_, static_cast<size_t>(p - soon_) + Size);
+    } else {
+      soon_ = p;
+      soonSize_ = Size;
+    }
+  }
+  wake_.notify_one();
+  return true;
+}
+
 bool TMemoryReserve::Holds(const void* Data, size_t Size) const {
   const char* p = static_cast<const char*>(Data);
   return base_ != nullptr && p >= base_ && p <= base_ + size_ &&
@@ -104,8 +123,18 @@ size_t TMemoryReserve::Wanted() const {
 void TMemoryReserve::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || Wanted() > Mapped(); });
+    wake_.wait(lock, [this] { return stop_ || Wanted() > Mapped() || soonSize_ > 0; });
     if (stop_) return;
+    if (Wanted() <= Mapped()) {
+      // The heap's next pieces are mapped: now what MapSoon asked for.
+      char* data = soon_;
+      const size_t size = soonSize_;
+      soonSize_ = 0;
+      lock.unlock();
+      PlatformPrefault(data, size);
+      lock.lock();
+      continue;
+    }
     lock.unlock();
     // A step at a time, so that each is ready as soon as it can be.
     const size_t from = Mapped();
@@ -121,6 +150,16 @@ void TMemoryReserve::Run() {
 
 void PlatformSetHeapReserve(TMemoryReserve* Reserve) {
   HeapReserve.store(Reserve, std::memory_order_release);
+}
+
+bool PlatformPrefaultsSoon() {
+  TMemoryReserve* reserve = HeapReserve.load(std::memory_order_acquire);
+  return reserve != nullptr && reserve->Mapping();
+}
+
+void PlatformPrefaultSoon(void* Data, size_t Size) {
+  TMemoryReserve* reserve = HeapReserve.load(std::memory_order_acquire);
+  if (reserve == nullptr || !reserve->MapSoon(Data, Size)) PlatformPrefault(Data, Size);
 }
 
 void PlatformHeapGrowing() {

@@ -40,6 +40,14 @@ class TMemoryReserve {
   bool Holds(const void* Data, size_t Size) const;
   // Starts the mapping thread, once; later calls do nothing.
   void StartMapping();
+  // Asks the running thread to map [Data, Data + Size) as well (memory of anyone's) once
+  // the reserve's own margin is mapped: true when asked. False, and nothing asked, when
+  // the thread does not run. A request that starts within the one still waiting extends
+  // it; any other replaces it. Mapping never changes what memory holds, so memory given
+  // back in the meantime comes to no harm.
+  bool MapSoon(void* Data, size_t Size);
+  // Whether the thread runs (and MapSoon asks it).
+  bool Mapping() const { return running_.load(std::memory_order_relaxed); }
   // Bytes handed out, from the start (alignment gaps included), and bytes mapped ahead.
   size_t Taken() const { return taken_.load(); }
   size_t Mapped() const { return mapped_.load(std::memory_order_acquire); }
@@ -60,6 +68,9 @@ class TMemoryReserve {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
+  std::atomic<bool> running_{false};
+  char* soon_ = nullptr;  // the waiting request of MapSoon, soonSize_ bytes (0: none)
+  size_t soonSize_ = 0;
   std::once_flag started_;
   std::thread thread_;
 };

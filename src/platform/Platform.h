@@ -97,27 +97,51 @@ int64_t RoundHalfAway(double v);
 // changing a byte: memory about to be written costs far less this way than a page fault
 // on each of its pages. A hint only: where the system cannot do it, nothing happens.
 void PlatformPrefault(void* Data, size_t Size);
+// The same, left to the thread that maps the heap's memory ahead when it runs (in a
+// program whose heap has one, once the heap has grown: the bytes are then mapped a
+// little later, or faulted in by whoever writes them first), else done at once.
+void PlatformPrefaultSoon(void* Data, size_t Size);
+// Whether PlatformPrefaultSoon leaves its work to that thread now.
+bool PlatformPrefaultsSoon();
 
 // Keeps the room of a growing buffer mapped a step ahead of its bytes, one
 // PlatformPrefault call a step. Cover is called before bytes are written: Room is the
 // buffer's memory (Capacity bytes), Needed the bytes in use once they are written. A new
-// Room (the buffer moved) is mapped from its start.
+// Room (the buffer moved) is mapped from its start. Given a SoonStep, while the heap's
+// mapping thread runs, bytes about to be written that are not mapped yet are mapped at
+// once, and the thread is asked to map SoonStep more whenever less than half of that is
+// left ahead: the buffer's owner goes on meanwhile.
 class TPrefaultAhead {
  public:
-  explicit TPrefaultAhead(size_t Step) : step_(Step) {}
+  explicit TPrefaultAhead(size_t Step, size_t SoonStep = 0) : step_(Step), soonStep_(SoonStep) {}
   void Cover(void* Room, size_t Needed, size_t Capacity) {
     if (Room != room_) {
       room_ = Room;
       mapped_ = 0;
     }
+    char* room = static_cast<char*>(Room);
+    if (soonStep_ > 0 && PlatformPrefaultsSoon()) {
+      if (Needed + soonStep_ / 2 <= mapped_) return;
+      if (Needed > mapped_) {
+        PlatformPrefault(room + mapped_, Needed - mapped_);
+        mapped_ = Needed;
+      }
+      const size_t to = Needed + soonStep_ < Capacity ? Needed + soonStep_ : Capacity;
+      if (to > mapped_) {
+        PlatformPrefaultSoon(room + mapped_, to - mapped_);
+        mapped_ = to;
+      }
+      return;
+    }
     if (Needed <= mapped_) return;
     const size_t to = Needed + step_ < Capacity ? Needed + step_ : Capacity;
-    if (to > mapped_) PlatformPrefault(static_cast<char*>(Room) + mapped_, to - mapped_);
+    if (to > mapped_) PlatformPrefault(room + mapped_, to - mapped_);
     mapped_ = to;
   }
 
  private:
   size_t step_;
+  size_t soonStep_;
   void* room_ = nullptr;
   size_t mapped_ = 0;  // bytes from room_ on that are mapped
 };

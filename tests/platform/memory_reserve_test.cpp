@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/MemoryReserve.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ size_t ResidentPages(const char* Data, size_t Size) {
   size_t n = 0;
   for (unsigned char c : in) n += c & 1;
   return n;
+}
+
+// Whether this kernel maps pages on advice (PlatformPrefault).
+bool KernelMapsOnAdvice() {
+  const size_t size = 64 * 1024;
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return false;
+  PlatformPrefault(map, size);
+  const bool mapped = ResidentPages(static_cast<char*>(map), size) > 0;
+  munmap(map, size);
+  return mapped;
 }
 
 // Waits up to five seconds for the reserve's thread to have mapped Bytes.
@@ -140,3 +152,80 @@ TEST(MemoryReserve, PiecesTakenFromManyThreadsDoNotOverlap) {
 }
 
 }  // namespace
+
+TEST(MemoryReserve, MapsOtherMemoryWhenAskedWhileItsThreadRuns) {
+  if (!KernelMapsOnAdvice()) GTEST_SKIP() << "this kernel does not map pages on advice";
+  TMemoryReserve reserve(16 * kMB, kMB);
+  ASSERT_TRUE(reserve.Valid());
+  const size_t size = 8 * kMB;
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* other = static_cast<char*>(map);
+  // Without the thread nothing is asked, and nothing mapped.
+  EXPECT_FALSE(reserve.Mapping());
+  EXPECT_FALSE(reserve.MapSoon(other, kMB));
+  EXPECT_EQ(ResidentPages(other, size), 0u);
+
+  ASSERT_NE(reserve.Take(4096, 4096), nullptr);
+  reserve.StartMapping();
+  EXPECT_TRUE(reserve.Mapping());
+  ASSERT_TRUE(WaitMapped(reserve, 2 * kMB));
+  // Two requests in a row, the second starting inside the first, make one: both parts
+  // are mapped, the bytes after them are not. A request of another place replaces it.
+  EXPECT_TRUE(reserve.MapSoon(other, kMB));
+  EXPECT_TRUE(reserve.MapSoon(other + kMB / 2, kMB));
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ResidentPages(other, kMB + kMB / 2) < (kMB + kMB / 2) / page &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(ResidentPages(other, kMB + kMB / 2), (kMB + kMB / 2) / page);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ResidentPages(other + 4 * kMB, 4 * kMB), 0u);  // past any large page of theirs
+  // What memory holds is kept: mapping only makes pages present.
+  other[0] = 'x';
+  EXPECT_TRUE(reserve.MapSoon(other, kMB));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(other[0], 'x');
+  munmap(map, size);
+}
+
+TEST(MemoryReserve, BufferLeadIsLeftToTheRunningThread) {
+  if (!KernelMapsOnAdvice()) GTEST_SKIP() << "this kernel does not map pages on advice";
+  TMemoryReserve reserve(16 * kMB, kMB);
+  ASSERT_TRUE(reserve.Valid());
+  ASSERT_NE(reserve.Take(4096, 4096), nullptr);
+  reserve.StartMapping();
+  struct TAsHeapReserve {
+    explicit TAsHeapReserve(TMemoryReserve* R) { PlatformSetHeapReserve(R); }
+    ~TAsHeapReserve() { PlatformSetHeapReserve(nullptr); }
+  } asHeap(&reserve);
+  ASSERT_TRUE(PlatformPrefaultsSoon());
+  const size_t size = 8 * kMB;
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* room = static_cast<char*>(map);
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+
+  // The bytes about to be written are mapped before Cover returns; a lead of 1 MB after
+  // them follows on the thread.
+  TPrefaultAhead ahead(64 * 1024, kMB);
+  ahead.Cover(room, 100 * 1024, size);
+  EXPECT_EQ(ResidentPages(room, 100 * 1024), 100 * 1024 / page);
+  const size_t lead = 100 * 1024 + kMB;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ResidentPages(room, lead) < lead / page && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(ResidentPages(room, lead), lead / page);
+  // Half the lead used asks for nothing more; past that, the next step is asked for.
+  ahead.Cover(room, 500 * 1024, size);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ResidentPages(room + 4 * kMB, 4 * kMB), 0u);
+  ahead.Cover(room, 2 * kMB, size);
+  EXPECT_EQ(ResidentPages(room, 2 * kMB), 2 * kMB / page);
+  while (ResidentPages(room, 3 * kMB) < 3 * kMB / page && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(ResidentPages(room, 3 * kMB), 3 * kMB / page);
+  EXPECT_EQ(ResidentPages(room + 5 * kMB, 3 * kMB), 0u);
+  munmap(map, size);
+}
