@@ -118,6 +118,18 @@ struct TParaKey {
   int Offsets[4] = {0, 0, 0, 0};  // left, top, right, bottom
   bool operator==(const TParaKey&) const = default;
 
+  void SetValues(TRVAlignment Align, int LeftIndent, int RightIndent, int FirstIndent,
+                 int SpaceBefore, int SpaceAfter, TColor Back, bool KeepLines, bool KeepNext) {
+    Alignment = Align;
+    Left = LeftIndent;
+    Right = RightIndent;
+    First = FirstIndent;
+    Before = SpaceBefore;
+    After = SpaceAfter;
+    Background = Back;
+    KeepLinesTogether = KeepLines;
+    KeepWithNext = KeepNext;
+  }
   void SetBorder(bool Has, TRVBorderStyle Style, int Width, int Internal, TColor Color,
                  const bool (&Sides)[4], const TRVRect& Gaps) {
     HasBorder = Has;
@@ -715,15 +727,9 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
       const int i = Index.ParaFiled;
       const TParaInfo& S = Styles.Items(i);
       TParaKey K;
-      K.Alignment = S.Alignment;
-      K.Left = S.LeftIndent;
-      K.Right = S.RightIndent;
-      K.First = S.FirstIndent;
-      K.Before = S.SpaceBefore;
-      K.After = S.SpaceAfter;
-      K.Background = S.Background.Color;
-      K.KeepLinesTogether = S.Options.Has(rvpaoKeepLinesTogether);
-      K.KeepWithNext = S.Options.Has(rvpaoKeepWithNext);
+      K.SetValues(S.Alignment, S.LeftIndent, S.RightIndent, S.FirstIndent, S.SpaceBefore,
+                  S.SpaceAfter, S.Background.Color, S.Options.Has(rvpaoKeepLinesTogether),
+                  S.Options.Has(rvpaoKeepWithNext));
       if (CompareTabs)
         for (int k = 0; k < S.Tabs.Count(); k++) {
           const TRVTabInfo& St = S.Tabs.GetItem(k);
@@ -745,15 +751,8 @@ int TRVRTFReaderProperties::FindParaNo(const TParaBorderDesc& Border) {
     }
 
     TParaKey K;
-    K.Alignment = Alignment;
-    K.Left = M.Left;
-    K.Right = M.Right;
-    K.First = M.First;
-    K.Before = M.Before;
-    K.After = M.After;
-    K.Background = PP.BackgroundColor;
-    K.KeepLinesTogether = PP.KeepLinesTogether;
-    K.KeepWithNext = PP.KeepWithNext;
+    K.SetValues(Alignment, M.Left, M.Right, M.First, M.Before, M.After, PP.BackgroundColor,
+                PP.KeepLinesTogether, PP.KeepWithNext);
     if (CompareTabs)
       for (int k = 0; k < TabCount; k++) {
         const TRVRTFTab& T = Tabs->Get(k);
