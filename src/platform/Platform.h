@@ -119,23 +119,22 @@ class TPrefaultAhead {
       room_ = Room;
       mapped_ = 0;
     }
+    // Half a SoonStep still ahead is enough either way (without one: the bytes mapped).
+    if (Needed + soonStep_ / 2 <= mapped_) return;
     char* room = static_cast<char*>(Room);
-    if (soonStep_ > 0 && PlatformPrefaultsSoon()) {
-      if (Needed + soonStep_ / 2 <= mapped_) return;
-      if (Needed > mapped_) {
-        PlatformPrefault(room + mapped_, Needed - mapped_);
-        mapped_ = Needed;
-      }
-      const size_t to = Needed + soonStep_ < Capacity ? Needed + soonStep_ : Capacity;
-      if (to > mapped_) {
-        PlatformPrefaultSoon(room + mapped_, to - mapped_);
-        mapped_ = to;
-      }
-      return;
+    const bool soon = soonStep_ > 0 && PlatformPrefaultsSoon();
+    if (!soon && Needed <= mapped_) return;
+    if (soon && Needed > mapped_) {
+      PlatformPrefault(room + mapped_, Needed - mapped_);
+      mapped_ = Needed;
     }
-    if (Needed <= mapped_) return;
-    const size_t to = Needed + step_ < Capacity ? Needed + step_ : Capacity;
-    if (to > mapped_) PlatformPrefault(room + mapped_, to - mapped_);
+    const size_t step = soon ? soonStep_ : step_;
+    const size_t to = Needed + step < Capacity ? Needed + step : Capacity;
+    if (to <= mapped_) return;
+    if (soon)
+      PlatformPrefaultSoon(room + mapped_, to - mapped_);
+    else
+      PlatformPrefault(room + mapped_, to - mapped_);
     mapped_ = to;
   }
 
